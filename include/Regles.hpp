@@ -1,12 +1,16 @@
 #ifndef ORPA_REGLES_HPP
 #define ORPA_REGLES_HPP
 
-#include <SFML/Graphics.hpp>
+#include <SFML/Graphics/View.hpp>
+#include <SFML/System/Time.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <SFML/Window/Keyboard.hpp>
 #include <string>
 #include <vector>
 
 #include "ArrayMap.hpp"
 #include "Hero.hpp"
+#include "HorlogePas.hpp"
 #include "TileMap.hpp"
 
 /// The loop state that the movement and view-follow rules read and change.
@@ -18,7 +22,7 @@ struct EtatBoucle {
     float local_y = 1.f;              ///< the hero's row relative to the view, in tiles
     float cran_x = 0.f;               ///< one step across, in pixels: a quarter of the tile width
     float cran_y = 0.f;               ///< one step down, in pixels: a quarter of the tile height
-    sf::Clock clock;                  ///< the step clock; starts when the state is made
+    HorlogePas clock;                 ///< the step clock; starts when the state is made
     sf::Time timer;                   ///< the step clock's reading for the current frame or last restart
     std::string direction_precedente; ///< the word of the last press that passed the repeat gate
 };
@@ -31,8 +35,9 @@ struct Monde {
     const ArrayMap& carte;              ///< the level: tile size, W and H
 };
 
-/// Makes the loop state for a level: steps of a quarter tile, and the step clock started now.
-EtatBoucle creeEtatBoucle(const ArrayMap& carte);
+/// Makes the loop state for a level: steps of a quarter tile, and the step clock `horloge` (by default
+/// the system's) started now.
+EtatBoucle creeEtatBoucle(const ArrayMap& carte, HorlogePas horloge = HorlogePas());
 
 /// Handles one key press: the arrow's repeat gate, border guard, blocking test, step, view
 /// follow, then animation and clock restart. `taille_fenetre` is the window's size in pixels.

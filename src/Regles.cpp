@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -177,8 +178,9 @@ bool avance(Direction direction, const Pression& p, EtatBoucle& etat, Monde& m, 
 
 } // namespace
 
-EtatBoucle creeEtatBoucle(const ArrayMap& carte) {
+EtatBoucle creeEtatBoucle(const ArrayMap& carte, HorlogePas horloge) {
     EtatBoucle etat;
+    etat.clock = std::move(horloge);
     etat.cran_x = carte.m_largeur_tile * etat.echelle_x / 4.f;
     etat.cran_y = carte.m_hauteur_tile * etat.echelle_y / 4.f;
     etat.clock.restart();

@@ -43,7 +43,8 @@ inline sf::Color couleurCadre(int colonne, int ligne) {
     return sf::Color(static_cast<sf::Uint8>(40 + 80 * colonne), static_cast<sf::Uint8>(30 + 60 * ligne), 200);
 }
 
-/// A W x H level with the given blocked cells, the hero standing at (1, 1) facing down.
+/// A W x H level with the given blocked cells, the hero standing at (1, 1) facing down. Its step clock
+/// reads a time the test sets (`attends`), never the system's.
 class Niveau {
 public:
     Niveau(int largeur, int hauteur, const Cellules& bloquees = {}, unsigned tile_largeur = 48,
@@ -93,7 +94,7 @@ public:
             throw std::runtime_error("the tile grid did not load");
         if (!chargeHeros(perso, feuille.string()))
             throw std::runtime_error("the hero did not load");
-        etat = creeEtatBoucle(carte);
+        etat = creeEtatBoucle(carte, HorlogePas([this] { return temps; }));
     }
 
     Niveau(const Niveau&) = delete;
@@ -119,9 +120,16 @@ public:
         return {-1, -1};
     }
 
+    /// Lets `duree` pass on the step clock.
+    void attends(sf::Time duree) { temps += duree; }
+
+    /// What the frame loop does at the start of a frame: timer takes the step clock's reading.
+    void nouvelleTrame() { etat.timer = etat.clock.getElapsedTime(); }
+
     /// One key press as the frame loop hands it over.
     void appui(sf::Keyboard::Key code, sf::Vector2u fenetre = {720, 336}) { gereAppui(code, etat, monde, fenetre); }
 
+    sf::Time temps; ///< what the step clock's source reads; only attends moves it
     outils::DossierTemp dossier;
     ArrayMap carte;
     std::vector<bool> presences;

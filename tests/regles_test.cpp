@@ -29,7 +29,7 @@ const Fleche gauche{sf::Keyboard::Left, "gauche", -0.25f, 0.f, 3};
 const Fleche haut{sf::Keyboard::Up, "haut", 0.f, -0.25f, 0};
 const Fleche bas{sf::Keyboard::Down, "bas", 0.f, 0.25f, 2};
 
-// Enough on the step clock that a restart after the press can be told from no restart.
+// What the step clock shows before a press, so that a restart can be told from no restart.
 const sf::Time avance = sf::milliseconds(20);
 
 std::string nomFleche(sf::Keyboard::Key touche) {
@@ -68,22 +68,15 @@ void attendInchange(const Instantane& avant, const Niveau& n) {
     EXPECT_EQ(apres.local_y, avant.local_y);
 }
 
-// The step clock's reading just before a call, and a stopwatch started then: afterwards they tell
-// whether the call restarted the clock, however long the call took.
-struct Chrono {
-    explicit Chrono(const Niveau& n) : lu_avant(n.etat.clock.getElapsedTime()) {}
-    sf::Time lu_avant;
-    sf::Clock depuis;
-};
-
-void attendRedemarrage(const Niveau& n, const Chrono& c) {
-    const sf::Time lu = n.etat.clock.getElapsedTime();
-    EXPECT_LE(lu, c.depuis.getElapsedTime()) << "the step clock was not restarted";
-    EXPECT_GE(n.etat.timer, c.lu_avant) << "timer does not hold the interval that the restart ended";
+// The step clock reads the fixture's hand-set time, which stands still during a call: `ecoule` is what
+// the clock showed before it.
+void attendRedemarrage(const Niveau& n, sf::Time ecoule) {
+    EXPECT_EQ(n.etat.clock.getElapsedTime(), sf::Time::Zero) << "the step clock was not restarted";
+    EXPECT_EQ(n.etat.timer, ecoule) << "timer does not hold the interval that the restart ended";
 }
 
-void attendSansRedemarrage(const Niveau& n, const Chrono& c) {
-    EXPECT_GE(n.etat.clock.getElapsedTime(), c.lu_avant) << "the step clock was restarted";
+void attendSansRedemarrage(const Niveau& n, sf::Time ecoule) {
+    EXPECT_EQ(n.etat.clock.getElapsedTime(), ecoule) << "the step clock was restarted";
 }
 
 TEST(EtatDeDepart, PasDUnQuartDeTuileEtVueAuCoinDuNiveau) {
@@ -135,21 +128,20 @@ TEST(PorteDeRepetition, MemeDirectionSeulementApresPlusDeCentMillisecondes) {
         n.place(3, 3);
         n.etat.direction_precedente = c.precedente;
         n.etat.timer = c.timer;
-        sf::sleep(avance);
+        n.attends(avance);
         const Instantane avant(n);
-        const Chrono chrono(n);
 
         n.appui(c.fleche.touche);
 
         if (!c.passe) {
             attendInchange(avant, n);
-            attendSansRedemarrage(n, chrono);
+            attendSansRedemarrage(n, avance);
             continue;
         }
         EXPECT_EQ(n.position(), sf::Vector2f(3.f + c.fleche.dx, 3.f + c.fleche.dy));
         EXPECT_EQ(n.cadre(), (Cadre{2, c.fleche.ligne}));
         EXPECT_EQ(n.etat.direction_precedente, c.fleche.mot);
-        attendRedemarrage(n, chrono);
+        attendRedemarrage(n, avance);
     }
 }
 
@@ -157,22 +149,20 @@ TEST(PorteDeRepetition, LeRedemarrageOuvreLaPorteAuDeuxiemeAppuiDeLaMemeImage) {
     Niveau n(10, 8);
     n.place(3, 3);
     n.etat.direction_precedente = "droite";
-    n.etat.clock.restart();
-    sf::sleep(sf::milliseconds(150));
-    n.etat.timer = n.etat.clock.getElapsedTime(); // the frame's sample
-    ASSERT_GE(n.etat.timer, sf::milliseconds(150));
+    n.attends(sf::milliseconds(150));
+    n.nouvelleTrame();
 
-    const sf::Clock depuis_la_trame;
     n.appui(sf::Keyboard::Right);
     EXPECT_EQ(n.position(), sf::Vector2f(3.25f, 3.f));
-    EXPECT_GE(n.etat.timer, sf::milliseconds(150)) << "the restart stores the 150 ms it ended";
+    EXPECT_EQ(n.etat.timer, sf::milliseconds(150)) << "the restart stores the 150 ms it ended";
 
+    // Later in the same frame: the gate reads what the first restart stored, not the clock.
+    n.attends(sf::milliseconds(2));
     n.appui(sf::Keyboard::Right);
     EXPECT_EQ(n.position(), sf::Vector2f(3.5f, 3.f));
-    EXPECT_LE(n.etat.timer, depuis_la_trame.getElapsedTime()) << "timer holds more than the last interval";
-    if (n.etat.timer.asMilliseconds() > 100)
-        GTEST_SKIP() << "the machine stalled for more than 100 ms between two presses";
+    EXPECT_EQ(n.etat.timer, sf::milliseconds(2)) << "timer holds the interval between the two restarts";
 
+    n.attends(sf::milliseconds(2));
     const Instantane avant(n);
     n.appui(sf::Keyboard::Right);
     attendInchange(avant, n);
@@ -182,21 +172,19 @@ TEST(PorteDeRepetition, UnAppuiBloqueRedemarreAussiLHorloge) {
     Niveau n(10, 8, {{4, 2}});
     n.place(3, 2);
     n.perso.anime("bas", false); // walking, so that the standing frame is seen to come back
-    sf::sleep(avance);
-    const Chrono chrono(n);
+    n.attends(avance);
 
     n.appui(sf::Keyboard::Right);
     EXPECT_EQ(n.position(), sf::Vector2f(3.f, 2.f));
     EXPECT_EQ(n.etat.direction_precedente, "droite");
     EXPECT_EQ(n.cadre(), (Cadre{1, 1}));
     EXPECT_EQ(n.perso.getFrameActuelle(), 1);
-    attendRedemarrage(n, chrono);
+    attendRedemarrage(n, avance);
 
-    // The cell is freed, but in a later frame still within 100 ms the gate refuses the same arrow.
+    // The cell is freed, but in a later frame 100 ms after the press the gate refuses the same arrow.
     n.presences[4 + 10 * 2] = false;
-    n.etat.timer = n.etat.clock.getElapsedTime();
-    if (n.etat.timer.asMilliseconds() > 100)
-        GTEST_SKIP() << "the machine stalled for more than 100 ms since the press";
+    n.attends(sf::milliseconds(100));
+    n.nouvelleTrame();
     const Instantane avant(n);
     n.appui(sf::Keyboard::Right);
     attendInchange(avant, n);
@@ -225,20 +213,18 @@ TEST(Relachement, CadreDeReposPourLaDerniereDirectionEtHorlogeToujoursRedemarree
         ASSERT_EQ(n.position(), arrivee);
         ASSERT_EQ(n.cadre(), (Cadre{2, c.appui.ligne}));
 
-        sf::sleep(sf::milliseconds(110));
-        const Chrono chrono(n);
+        n.attends(sf::milliseconds(110));
         gereRelache(c.relachee, n.etat, n.perso);
 
         EXPECT_EQ(n.cadre(), (Cadre{c.repos ? 1 : 2, c.appui.ligne}));
         EXPECT_EQ(n.perso.getFrameActuelle(), 2) << "a release leaves the walk counter alone";
         EXPECT_EQ(n.etat.direction_precedente, c.appui.mot);
         EXPECT_EQ(n.position(), arrivee);
-        attendRedemarrage(n, chrono);
+        attendRedemarrage(n, sf::milliseconds(110));
 
-        // Without the restart the clock would show more than 100 ms in the next frame.
-        n.etat.timer = n.etat.clock.getElapsedTime();
-        if (n.etat.timer.asMilliseconds() > 100)
-            GTEST_SKIP() << "the machine stalled for more than 100 ms since the release";
+        // Without the restart the clock would show 210 ms in the next frame; it shows 100.
+        n.attends(sf::milliseconds(100));
+        n.nouvelleTrame();
         n.appui(c.appui.touche);
         EXPECT_EQ(n.position(), arrivee) << "the same arrow passed the gate right after the release";
 
@@ -259,14 +245,13 @@ TEST(Appui, UneToucheAutreQuUneFlecheNeChangeRien) {
         n.perso.anime("droite", false);
         n.etat.direction_precedente = "droite";
         n.etat.timer = sf::milliseconds(101); // an arrow would pass now
-        sf::sleep(avance);
+        n.attends(avance);
         const Instantane avant(n);
-        const Chrono chrono(n);
 
         n.appui(touche);
 
         attendInchange(avant, n);
-        attendSansRedemarrage(n, chrono);
+        attendSansRedemarrage(n, avance);
     }
 }
 
@@ -286,13 +271,12 @@ void verifiePas(const CasDePas& c, int largeur, int hauteur, unsigned tile_large
     n.place(c.depart.x, c.depart.y);
     n.perso.anime("gauche", false); // walking, counter 2
     const Instantane avant(n);
-    sf::sleep(avance);
-    const Chrono chrono(n);
+    n.attends(avance);
 
     n.appui(c.fleche.touche);
 
     EXPECT_EQ(n.etat.direction_precedente, c.fleche.mot);
-    attendRedemarrage(n, chrono);
+    attendRedemarrage(n, avance);
     if (c.bouge) {
         EXPECT_EQ(n.position(), sf::Vector2f(c.depart.x + c.fleche.dx, c.depart.y + c.fleche.dy));
         EXPECT_EQ(n.cadre(), (Cadre{0, c.fleche.ligne}));
