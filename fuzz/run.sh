@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the level-loader fuzzer with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
-# build-fuzz and runs it for the given number of seconds, 60 by default, on a copy of fuzz/corpus, so
-# that the inputs it discovers never land in the repository. Exits non-zero on a finding: a crash, a
+# build-fuzz (the "fuzz" preset) and runs it for the given number of seconds, 60 by default, on a copy of
+# fuzz/corpus, so that the inputs it discovers never land in the repository. Exits non-zero on a finding: a crash, a
 # sanitizer report, a hang, or an accepted level that breaks what the game relies on; the input that
 # did it is kept in build-fuzz/trouvailles/.
 set -euo pipefail
@@ -17,9 +17,8 @@ esac
 
 bash scripts/dependances.sh ca-certificates clang libclang-rt-14-dev make cmake libsfml-dev xvfb xauth
 
-cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DORPA_FUZZ=ON -DORPA_SANITIZE=ON -DORPA_TESTS=OFF >/dev/null
-cmake --build build-fuzz -j"$(nproc)" --target fuzz_niveau
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)"
 
 travail=$(mktemp -d)
 trap 'rm -rf "$travail"' EXIT

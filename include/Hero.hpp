@@ -1,7 +1,11 @@
 #ifndef ORPA_HERO_HPP
 #define ORPA_HERO_HPP
 
-#include <SFML/Graphics.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Vector2.hpp>
 #include <string>
 
 /// The player's figure: one frame at a time cut from a sprite sheet of three columns (the walk
@@ -51,6 +55,10 @@ public:
     const sf::Sprite& getSprite() const;
 
 private:
+    // A Hero is never copied: a copy's sprite would show the original's texture.
+    Hero(const Hero&) = delete;
+    Hero& operator=(const Hero&) = delete;
+
     /// Returns the sheet row of a direction word: 0 "haut", 1 "droite", 2 "bas", 3 for any other.
     int directionStringToInt(std::string string_direction) const;
 

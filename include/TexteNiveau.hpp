@@ -2,7 +2,7 @@
 #define ORPA_TEXTENIVEAU_HPP
 
 // The words the level checks and the level tool build their messages from, so that both say a
-// thing the same way. Internal to the library.
+// thing the same way.
 
 #include <cstdint>
 #include <string>

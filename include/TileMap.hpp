@@ -1,7 +1,11 @@
 #ifndef ORPA_TILEMAP_HPP
 #define ORPA_TILEMAP_HPP
 
-#include <SFML/Graphics.hpp>
+#include <SFML/Graphics/Rect.hpp>
+#include <SFML/Graphics/RenderTarget.hpp>
+#include <SFML/Graphics/Sprite.hpp>
+#include <SFML/Graphics/Texture.hpp>
+#include <SFML/System/Vector2.hpp>
 #include <string>
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ArrayMap.hpp"
-#include "Demarrage.hpp"
+#include "ConstantesHeros.hpp"
 
 /// One thing wrong with a level, told the way its author should read it.
 struct ProblemeNiveau {
@@ -36,10 +36,6 @@ std::vector<ProblemeNiveau> verifieNiveau(const ArrayMap& carte);
 /// Lists the problems of the tileset image that the level's header names, given the image's size in
 /// pixels; a size of 0 x 0 stands for an image that could not be loaded.
 std::vector<ProblemeNiveau> verifieTileset(const ArrayMap& carte, sf::Vector2u taille_image);
-
-/// The size in pixels of the image at `chemin`, read without a word on SFML's error stream; 0 x 0 when
-/// it cannot be read. What verifieTileset wants after a tile grid refused the image.
-sf::Vector2u tailleImage(const std::string& chemin);
 
 /// True when at least one of `problemes` is an error rather than a warning.
 bool contientErreur(const std::vector<ProblemeNiveau>& problemes);

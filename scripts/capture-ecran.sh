@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes docs/capture.png, the picture in the README: the real game on the real level
 # (map/base_map.txt), run in a virtual X server of its own, after the hero has walked a few steps.
-# Usage, from anywhere: bash scripts/capture-ecran.sh   (ORPA_BUILD names the build folder, default build)
+# Usage, from anywhere: bash scripts/capture-ecran.sh   (builds the "jeu" preset in build/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,9 +14,9 @@ for fichier in map/base_map.txt tilesets/Pelmur.png; do
     fi
 done
 
-build=${ORPA_BUILD:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DORPA_TESTS=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target orpa
+cmake --preset jeu >/dev/null
+cmake --build --preset jeu -j"$(nproc)"
+build=build
 
 temp=$(mktemp -d)
 pid_xvfb=

@@ -1,5 +1,8 @@
 #include "Demarrage.hpp"
 
+#include <SFML/Graphics/Image.hpp>
+#include <SFML/System/Err.hpp>
+
 bool chargeGrille(TileMap& map, const ArrayMap& carte, const std::vector<int>& level) {
     const sf::Vector2u tileSize(static_cast<unsigned int>(carte.m_largeur_tile),
                                 static_cast<unsigned int>(carte.m_hauteur_tile));
@@ -14,4 +17,14 @@ bool chargeHeros(Hero& perso, const std::string& feuille) {
         return false;
     perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
     return true;
+}
+
+sf::Vector2u tailleImage(const std::string& chemin) {
+    // The tile grid's own load has already had SFML say why the image failed: say it only once.
+    std::streambuf* const tampon = sf::err().rdbuf(nullptr);
+    sf::Image image;
+    const bool lue = image.loadFromFile(chemin);
+    sf::err().rdbuf(tampon);
+    sf::err().clear();
+    return lue ? image.getSize() : sf::Vector2u(0, 0);
 }

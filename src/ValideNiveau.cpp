@@ -2,8 +2,6 @@
 
 #include "TexteNiveau.hpp"
 
-#include <SFML/Graphics/Image.hpp>
-#include <SFML/System/Err.hpp>
 #include <algorithm>
 #include <ostream>
 #include <sstream>
@@ -249,16 +247,6 @@ std::vector<ProblemeNiveau> verifieTileset(const ArrayMap& carte, sf::Vector2u t
                                               texte(static_cast<std::int64_t>(carte.m_hauteur_tile)) +
                                               " pixels; every tile is cut partly outside the image"));
     return problemes;
-}
-
-sf::Vector2u tailleImage(const std::string& chemin) {
-    // The tile grid's own load has already had SFML say why the image failed: say it only once.
-    std::streambuf* const tampon = sf::err().rdbuf(nullptr);
-    sf::Image image;
-    const bool lue = image.loadFromFile(chemin);
-    sf::err().rdbuf(tampon);
-    sf::err().clear();
-    return lue ? image.getSize() : sf::Vector2u(0, 0);
 }
 
 bool contientErreur(const std::vector<ProblemeNiveau>& problemes) {
