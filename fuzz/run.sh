@@ -15,7 +15,7 @@ case "$secondes" in
     ;;
 esac
 
-bash scripts/dependances.sh ca-certificates clang libclang-rt-14-dev make cmake libsfml-dev xvfb xauth
+bash scripts/dependances.sh ca-certificates clang libclang-rt-14-dev make cmake libsfml-dev libcli11-dev xvfb xauth
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"

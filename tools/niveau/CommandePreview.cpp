@@ -1,0 +1,153 @@
+// `orpa-niveau preview`: the whole level drawn with the game's own tile grid, its obstacles and the
+// hero's start marked, into a PNG image.
+
+#include "Commandes.hpp"
+
+#include <SFML/Graphics.hpp>
+#include <SFML/System/Err.hpp>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ArrayMap.hpp"
+#include "Demarrage.hpp"
+#include "RapportNiveau.hpp"
+#include "TileMap.hpp"
+#include "ValideNiveau.hpp"
+
+const char* const usage_preview = "usage: orpa-niveau preview FILE OUT.png [--scale S]";
+
+const char* const aide_preview = R"(usage: orpa-niveau preview FILE OUT.png [--scale S]
+
+Draws every cell of the level FILE with the game's own tile grid into the PNG image OUT.png, then
+tints each blocked cell red (a translucent overlay with a 1-pixel outline) and frames the hero's
+start box, pixels (48, 48) to (96, 96) of the level, in yellow.
+
+  --scale S   draw at S times the level's size in pixels, S a positive number (default 1);
+              0.5 halves each side
+
+The image is drawn off-screen through OpenGL, so an X display is needed (for example under
+xvfb-run). Each side of the image may be at most the largest texture the graphics driver renders
+(sf::Texture::getMaximumSize(), often 8192 or 16384 pixels): a larger level needs a smaller scale.
+
+Exit status: 0 when the image is written, 1 when the level is refused or the image cannot be made.
+)";
+
+namespace {
+
+std::string nombre(double v) {
+    std::ostringstream flux;
+    flux << v;
+    return flux.str();
+}
+
+// A whole number of pixels, in full up to sizes anyone would ask for.
+std::string pixels(double v) {
+    if (v >= 1e15)
+        return nombre(v);
+    std::ostringstream flux;
+    flux << std::fixed << std::setprecision(0) << v;
+    return flux.str();
+}
+
+// The largest scale with three significant digits at which a side of `cote` pixels fits in `maximum`.
+double echelleQuiTient(double cote, double maximum) {
+    const double juste = maximum / cote;
+    const double pas = std::pow(10.0, std::floor(std::log10(juste)) - 2.0);
+    return std::floor(juste / pas) * pas;
+}
+
+} // namespace
+
+int commandePreview(const OptionsPreview& options) {
+    const std::string& fichier = options.fichier;
+    const std::string& sortie = options.sortie;
+    const double echelle = options.echelle;
+
+    ArrayMap carte;
+    litNiveau(carte, fichier);
+    std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
+    if (contientErreur(problemes)) {
+        ecritProblemes(std::cerr, fichier, problemes);
+        std::cerr << "orpa-niveau: " << fichier << ": the game refuses this level, no preview written" << std::endl;
+        return statut_outil::refus;
+    }
+
+    const char* affichage = std::getenv("DISPLAY");
+    if (!affichage || !*affichage) {
+        std::cerr << "orpa-niveau: preview: no X display (DISPLAY is not set); the image is drawn through OpenGL, "
+                     "run it under an X server, e.g. xvfb-run -a orpa-niveau preview ..."
+                  << std::endl;
+        return statut_outil::refus;
+    }
+
+    // Refuse before anything is allocated: the largest levels are far beyond any texture.
+    const TailleApercu taille = tailleApercu(carte, echelle);
+    const double maximum = sf::Texture::getMaximumSize();
+    if (taille.largeur > maximum || taille.hauteur > maximum) {
+        const TailleApercu niveau = tailleApercu(carte, 1.0);
+        std::cerr << "orpa-niveau: " << fichier << ": the preview at scale " << nombre(echelle) << " would be "
+                  << pixels(taille.largeur) << " x " << pixels(taille.hauteur)
+                  << " pixels, more than the largest texture the graphics driver renders, " << pixels(maximum)
+                  << " pixels per side (sf::Texture::getMaximumSize()); try --scale "
+                  << nombre(echelleQuiTient(std::max(niveau.largeur, niveau.hauteur), maximum)) << " or less"
+                  << std::endl;
+        return statut_outil::refus;
+    }
+    if (taille.largeur < 1.0 || taille.hauteur < 1.0) {
+        std::cerr << "orpa-niveau: " << fichier << ": the preview at scale " << nombre(echelle) << " would be "
+                  << pixels(taille.largeur) << " x " << pixels(taille.hauteur)
+                  << " pixels, expected at least 1 pixel per side; use a larger --scale" << std::endl;
+        return statut_outil::refus;
+    }
+
+    // SFML's own lines would repeat, less clearly, what the level checks say.
+    std::streambuf* const tampon_sfml = sf::err().rdbuf(nullptr);
+    const std::vector<int> level = carte.getLevel();
+    TileMap map;
+    const bool chargee = chargeGrille(map, carte, level);
+    const sf::Vector2u image = chargee ? map.getTailleTileset() : tailleImage(carte.m_chemin_tileset);
+    problemes = rapportNiveau(carte, image);
+    ecritProblemes(std::cerr, fichier, problemes);
+    if (!chargee) {
+        sf::err().rdbuf(tampon_sfml);
+        // An image that reads but is wider or higher than a texture may be.
+        if (!contientErreur(problemes))
+            std::cerr << "orpa-niveau: " << fichier << ": the tileset \"" << carte.m_chemin_tileset << "\" (" << image.x
+                      << " x " << image.y << " pixels) cannot be made a texture, expected at most "
+                      << sf::Texture::getMaximumSize() << " pixels per side" << std::endl;
+        std::cerr << "orpa-niveau: " << fichier << ": no preview written" << std::endl;
+        return statut_outil::refus;
+    }
+
+    sf::RenderTexture cible;
+    const bool creee =
+        cible.create(static_cast<unsigned int>(taille.largeur), static_cast<unsigned int>(taille.hauteur));
+    sf::err().rdbuf(tampon_sfml);
+    if (!creee) {
+        std::cerr << "orpa-niveau: " << fichier << ": cannot make a " << pixels(taille.largeur) << " x "
+                  << pixels(taille.hauteur) << " pixel image to draw into; try a smaller --scale" << std::endl;
+        return statut_outil::refus;
+    }
+    cible.clear(sf::Color::Black);
+    dessineApercu(cible, map, carte, carte.getPresences());
+    cible.display();
+
+    const sf::Image dessin = cible.getTexture().copyToImage();
+    sf::err().rdbuf(nullptr);
+    const bool ecrite = dessin.saveToFile(sortie);
+    sf::err().rdbuf(tampon_sfml);
+    if (!ecrite) {
+        std::cerr << "orpa-niveau: cannot write \"" << sortie << "\", expected a writable path ending in .png"
+                  << std::endl;
+        return statut_outil::refus;
+    }
+    std::cout << sortie << ": " << dessin.getSize().x << " x " << dessin.getSize().y << " pixels, " << fichier
+              << " at scale " << nombre(echelle) << std::endl;
+    return statut_outil::ok;
+}

@@ -1,0 +1,50 @@
+#ifndef ORPA_OUTIL_COMMANDES_HPP
+#define ORPA_OUTIL_COMMANDES_HPP
+
+// The level tool's subcommands, each with what its command line gave it and its help text; the
+// command line itself is read in orpa_niveau.cpp. Each returns the tool's exit status.
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "ArrayMap.hpp"
+#include "ValideNiveau.hpp"
+
+/// Exit statuses of the tool.
+namespace statut_outil {
+constexpr int ok = 0;    ///< the level is playable, the file written
+constexpr int refus = 1; ///< the level is refused, or a file cannot be read or written
+constexpr int usage = 2; ///< a command line that cannot be understood
+} // namespace statut_outil
+
+/// Reads the level `fichier` into `carte` as the game does, without the loader's line on standard output
+/// for a file it cannot open: the report says that in its own words.
+void litNiveau(ArrayMap& carte, const std::string& fichier);
+
+/// Writes each of `problemes` of the level `fichier` on a line of its own to `flux`.
+void ecritProblemes(std::ostream& flux, const std::string& fichier, const std::vector<ProblemeNiveau>& problemes);
+
+/// The tool's own help, and its usage line.
+extern const char* const aide_outil;
+extern const char* const usage_outil;
+
+/// `check FILE`: lists every problem of the level, or describes it in one line.
+struct OptionsCheck {
+    std::string fichier;
+};
+extern const char* const aide_check;
+extern const char* const usage_check;
+int commandeCheck(const OptionsCheck& options);
+
+/// `preview FILE OUT.png [--scale S]`: draws the whole level into a PNG image.
+struct OptionsPreview {
+    std::string fichier;
+    std::string sortie;
+    double echelle = 1.0;
+};
+extern const char* const aide_preview;
+extern const char* const usage_preview;
+int commandePreview(const OptionsPreview& options);
+
+#endif
