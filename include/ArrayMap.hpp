@@ -1,6 +1,7 @@
 #ifndef ORPA_ARRAYMAP_HPP
 #define ORPA_ARRAYMAP_HPP
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,15 @@ struct ChampInvalide {
     int champ;                 ///< field index on that line, from 0
     std::string texte;         ///< the field exactly as written
     bool hors_limites = false; ///< true when it has digits but its value does not fit 32 bits
+};
+
+/// What became of the level file itself, before any of its text was parsed.
+enum class EtatFichier {
+    lu,           ///< read whole
+    introuvable,  ///< cannot be opened: missing, unreadable, a broken link...
+    dossier,      ///< a directory
+    pas_regulier, ///< a device, a FIFO or a socket: never opened, since reading it may never end
+    trop_grand,   ///< larger than any level the game accepts: not read further
 };
 
 /// The level loader: reads a level file once and keeps its header, its tile numbers and
@@ -22,7 +32,9 @@ public:
     virtual ~ArrayMap();
 
     /// Reads the level file at `fichier_map`. Prints "Erreur chargement niveau" on standard
-    /// output when the file cannot be opened, and then leaves the loader empty.
+    /// output when the file cannot be opened, and then leaves the loader empty. A file that cannot be a
+    /// level is left unread, the loader empty, without a word: a directory, anything else that is not a
+    /// regular file, or a file of more than limites_niveau::octets_max bytes (getEtatFichier says which).
     void genereMap(std::string fichier_map);
 
     /// Returns a copy of the tile numbers, row by row from the top (entry x + W * y).
@@ -31,8 +43,21 @@ public:
     /// Returns a copy of the presence grid (entry x + W * y; true means the cell is blocked).
     std::vector<bool> getPresences() const;
 
-    /// Returns true when the last genereMap could open its file.
+    /// Returns true when the last genereMap could open its file and read all of it.
     bool estOuvert() const;
+
+    /// Returns what became of the file of the last genereMap (EtatFichier::introuvable before any).
+    EtatFichier getEtatFichier() const;
+
+    /// Returns the system's error number when the file could not be opened or read, else 0.
+    int getErreurSysteme() const;
+
+    /// Returns, for a file that is not a regular one, what it is: "a FIFO", "a character device"...
+    const std::string& getNatureFichier() const;
+
+    /// Returns the file's size in bytes as far as it was read or known: for a file too large, at least
+    /// limites_niveau::octets_max + 1.
+    std::uint64_t getTailleFichier() const;
 
     /// Returns the number of lines read by the last genereMap.
     int getNombreLignes() const;
@@ -61,9 +86,16 @@ private:
     /// records the field as invalid and returns 0 when it holds no digit or overflows 32 bits.
     int litEntier(const std::string& champ, int ligne, int numero);
 
+    /// Parses the level text `texte`, the whole file, line by line.
+    void litTexte(const std::string& texte);
+
     std::vector<int> m_v_level;                    ///< tile numbers, in file order
     std::vector<bool> m_v_presence;                ///< presence entries, in file order; true = blocked
-    bool m_ouvert;                                 ///< whether the last file could be opened
+    bool m_ouvert;                                 ///< whether the last file could be opened and read
+    EtatFichier m_etat_fichier;                    ///< what became of the last file
+    int m_erreur_systeme;                          ///< errno of a failed open or read, else 0
+    std::string m_nature_fichier;                  ///< what a file that is not regular is
+    std::uint64_t m_taille_fichier;                ///< bytes known or read
     std::vector<int> m_champs_par_ligne;           ///< field count of every line read
     std::vector<ChampInvalide> m_champs_invalides; ///< unreadable integer fields
     std::vector<bool> m_fins_par_separateur;       ///< whether each line read ends with the separator

@@ -9,6 +9,7 @@
 
 #include "ArrayMap.hpp"
 #include "ConstantesHeros.hpp"
+#include "LimitesNiveau.hpp"
 
 /// One thing wrong with a level, told the way its author should read it.
 struct ProblemeNiveau {
@@ -17,17 +18,6 @@ struct ProblemeNiveau {
     std::string message; ///< what is wrong and what was expected, e.g. "0, expected 1 to 4096 pixels"
     bool avertissement;  ///< true when the game still plays the level, only maybe not as its author meant
 };
-
-/// The limits that a level must respect before the game builds anything on it.
-namespace limites_niveau {
-/// W x H at most: every cell costs a sprite of about 300 bytes, so 2048 x 2048 cells is already 1.2 GB.
-constexpr std::int64_t cases_max = 2048 * 2048;
-/// Tile width and height at most, in pixels.
-constexpr int taille_tile_max = 4096;
-/// W x tile width and H x tile height at most, in pixels: 2^24, beyond which a float pixel position
-/// can no longer tell a pixel from its neighbour.
-constexpr std::int64_t pixels_max = 16777216;
-} // namespace limites_niveau
 
 /// Lists every problem of the level that `carte` read, in file order: errors that the game refuses to
 /// start with, and warnings about quirks it plays through. Needs no image and no window.
@@ -51,5 +41,15 @@ bool signalePremiereErreur(const std::vector<ProblemeNiveau>& problemes, const s
 
 /// The line that says the hero's sprite sheet at `chemin` cannot be loaded.
 std::string messageFeuilleHeros(const std::string& chemin);
+
+/// The line that says what is wrong with the hero's sprite sheet at `chemin`, whose size is `taille`
+/// (0 x 0 for an image that cannot be loaded): too small for the 3 x 4 frames the hero is cut from.
+/// Empty when the sheet is large enough.
+std::string verifieFeuilleHeros(const std::string& chemin, sf::Vector2u taille);
+
+/// The line the game adds on standard error when its level file `fichier` cannot be opened: the system's
+/// reason for `erreur_systeme` and the folder `dossier` it was looked for in, since the game reads its
+/// level relative to the folder it is started from.
+std::string messageNiveauIntrouvable(const std::string& fichier, int erreur_systeme, const std::string& dossier);
 
 #endif

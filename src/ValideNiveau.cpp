@@ -3,6 +3,7 @@
 #include "TexteNiveau.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <ostream>
 #include <sstream>
 
@@ -32,11 +33,17 @@ std::string cite(const std::string& champ) {
     std::string resultat = "\"";
     for (std::size_t i = 0; i < champ.size() && i < longueur_max; ++i) {
         const unsigned char c = static_cast<unsigned char>(champ[i]);
-        if (c < 0x20 || c == 0x7f) {
+        // A byte-order mark shows as nothing at all: show its bytes.
+        const bool marque = champ.compare(i, 3, "\xEF\xBB\xBF") == 0;
+        if (c < 0x20 || c == 0x7f || marque) {
             const char* chiffres = "0123456789abcdef";
             resultat += "\\x";
             resultat += chiffres[c >> 4];
             resultat += chiffres[c & 0xf];
+            if (marque) {
+                resultat += "\\xbb\\xbf";
+                i += 2;
+            }
         } else {
             resultat += static_cast<char>(c);
         }
@@ -50,6 +57,51 @@ std::string messageChampInvalide(const ChampInvalide& champ, const char* attendu
     if (champ.hors_limites)
         return cite(champ.texte) + " is out of range, expected a whole number from -2147483648 to 2147483647";
     return cite(champ.texte) + " is not a number, expected " + attendu;
+}
+
+// Why the level file itself could not be read.
+std::string messageFichier(const ArrayMap& carte) {
+    const std::string attendu = ", expected a level text file";
+    switch (carte.getEtatFichier()) {
+    case EtatFichier::lu:
+        break;
+    case EtatFichier::introuvable:
+        return "cannot be opened (" + std::string(std::strerror(carte.getErreurSysteme())) +
+               "), expected a readable text file";
+    case EtatFichier::dossier:
+        return "is a directory" + attendu;
+    case EtatFichier::pas_regulier:
+        return "is not a regular file (" + carte.getNatureFichier() + ")" + attendu;
+    case EtatFichier::trop_grand: {
+        // A file that grew while it was read is known only to pass the bound.
+        const std::int64_t taille = static_cast<std::int64_t>(carte.getTailleFichier());
+        const std::string longueur =
+            taille == limites_niveau::octets_max + 1 ? "more than " + texte(limites_niveau::octets_max) : texte(taille);
+        return "is " + longueur + " bytes long, expected at most " + texte(limites_niveau::octets_max) +
+               " bytes, the size of the largest level the game accepts";
+    }
+    }
+    return "cannot be read" + attendu;
+}
+
+// A byte-order mark before the header: editors hide it, and the tileset path would then begin with it.
+void verifieMarqueOrdre(const std::string& chemin, std::vector<ProblemeNiveau>& problemes) {
+    const struct {
+        const char* octets;
+        const char* nom;
+        const char* conseil;
+    } marques[] = {
+        {"\xEF\xBB\xBF", "a UTF-8 byte-order mark (bytes EF BB BF)",
+         "expected the tileset path at the very start; save the file as UTF-8 without a byte-order mark"},
+        {"\xFF\xFE", "a UTF-16 byte-order mark (bytes FF FE)", "expected UTF-8 or ASCII text; save the file as UTF-8"},
+        {"\xFE\xFF", "a UTF-16 byte-order mark (bytes FE FF)", "expected UTF-8 or ASCII text; save the file as UTF-8"},
+    };
+    for (const auto& m : marques) {
+        if (chemin.rfind(m.octets, 0) == 0) {
+            problemes.push_back(erreur(1, "header", std::string("starts with ") + m.nom + ", " + m.conseil));
+            return;
+        }
+    }
 }
 
 bool estInvalide(const ArrayMap& carte, int ligne, int champ) {
@@ -68,6 +120,7 @@ bool verifieEntete(const ArrayMap& carte, std::vector<ProblemeNiveau>& problemes
         problemes.push_back(erreur(1, "header", std::string("empty line, expected ") + gabarit_entete));
         return false;
     }
+    verifieMarqueOrdre(carte.m_chemin_tileset, problemes);
     if (nombre < 5) {
         problemes.push_back(erreur(1, "header", compte(nombre, "field") + ", expected 5: " + gabarit_entete));
         complet = false;
@@ -192,7 +245,7 @@ void verifieBloc(const ArrayMap& carte, std::int64_t premiere, std::size_t total
 std::vector<ProblemeNiveau> verifieNiveau(const ArrayMap& carte) {
     std::vector<ProblemeNiveau> problemes;
     if (!carte.estOuvert()) {
-        problemes.push_back(erreur(0, "level file", "cannot be opened, expected a readable text file"));
+        problemes.push_back(erreur(0, "level file", messageFichier(carte)));
         return problemes;
     }
     if (carte.getNombreLignes() == 0) {
@@ -275,6 +328,28 @@ bool signalePremiereErreur(const std::vector<ProblemeNiveau>& problemes, const s
 }
 
 std::string messageFeuilleHeros(const std::string& chemin) {
-    return chemin + ": hero sprite sheet: the image cannot be loaded, expected an image of at least 72 x 128 "
-                    "pixels (3 columns and 4 rows of 24 x 32 frames)";
+    return verifieFeuilleHeros(chemin, sf::Vector2u(0, 0));
+}
+
+std::string verifieFeuilleHeros(const std::string& chemin, sf::Vector2u taille) {
+    const std::int64_t largeur = std::int64_t{demarrage::colonnes_feuille} * demarrage::largeur_cadre;
+    const std::int64_t hauteur = std::int64_t{demarrage::lignes_feuille} * demarrage::hauteur_cadre;
+    const std::string attendu = texte(largeur) + " x " + texte(hauteur) + " pixels (" +
+                                texte(std::int64_t{demarrage::colonnes_feuille}) + " columns and " +
+                                texte(std::int64_t{demarrage::lignes_feuille}) + " rows of " +
+                                texte(std::int64_t{demarrage::largeur_cadre}) + " x " +
+                                texte(std::int64_t{demarrage::hauteur_cadre}) + " frames)";
+    if (taille.x == 0 && taille.y == 0)
+        return chemin + ": hero sprite sheet: the image cannot be loaded, expected an image of at least " + attendu;
+    if (taille.x < largeur || taille.y < hauteur)
+        return chemin + ": hero sprite sheet: " + texte(std::int64_t{taille.x}) + " x " +
+               texte(std::int64_t{taille.y}) + " pixels, expected at least " + attendu;
+    return "";
+}
+
+std::string messageNiveauIntrouvable(const std::string& fichier, int erreur_systeme, const std::string& dossier) {
+    return fichier + ": level file: cannot be opened (" + std::strerror(erreur_systeme) + "), looked for in " +
+           dossier +
+           ": the game reads its level relative to the folder it is started from, so start it from the "
+           "folder that holds map/ and tilesets/";
 }

@@ -273,7 +273,7 @@ TEST(Validation, UnopenedFileIsOneProblemWithoutLine) {
     const std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
     ASSERT_EQ(problemes.size(), 1u);
     EXPECT_EQ(formateProbleme("x.txt", problemes[0]),
-              "x.txt: level file: cannot be opened, expected a readable text file");
+              "x.txt: level file: cannot be opened (No such file or directory), expected a readable text file");
 }
 
 TEST(Validation, TilesetMustHoldOneTileWidth) {
@@ -387,9 +387,14 @@ TEST_P(JeuRefuse, ExitsWith255AndOneLine) {
     ASSERT_TRUE(execution.fini) << "the game kept running on a level it should refuse";
     EXPECT_EQ(execution.statut, 255) << execution.erreurs;
     if (cas.sans_niveau) {
+        // The line the game has always printed, and one on standard error that says where it looked.
         EXPECT_EQ(execution.sortie, "Erreur chargement niveau\n");
-        EXPECT_EQ(execution.erreurs.find(fichier_niveau), std::string::npos) << execution.erreurs;
         EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "tilesets/"), 0) << execution.erreurs;
+        EXPECT_NE(execution.erreurs.find(fichier_niveau + ": level file: cannot be opened (No such file or "
+                                                           "directory), looked for in " +
+                                          fs::canonical(dossier.chemin()).string() + ": "),
+                  std::string::npos)
+            << execution.erreurs;
     } else {
         EXPECT_EQ(execution.sortie, "");
         const std::string prefixe = cas.sans_feuille ? "tilesets/Pelmur.png: " : fichier_niveau + ":";
