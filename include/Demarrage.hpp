@@ -19,6 +19,14 @@ bool chargeGrille(TileMap& map, const ArrayMap& carte, const std::vector<int>& l
 /// places him at the start. Returns false, leaving him unplaced, when the sheet cannot be loaded.
 bool chargeHeros(Hero& perso, const std::string& feuille);
 
+/// The folder the game runs in, as the system names it; a stand-in when it cannot be named.
+std::string dossierCourant();
+
+/// Empty when an X display can be reached, as the window and every texture need; otherwise why not, in
+/// a few words: SFML itself would end the program with an abort. The connection it makes stays open
+/// until the program ends.
+std::string raisonSansAffichage();
+
 /// The size in pixels of the image at `chemin`, read without a word on SFML's error stream; 0 x 0 when
 /// it cannot be read. What the tileset check wants after a tile grid refused the image.
 sf::Vector2u tailleImage(const std::string& chemin);

@@ -2,6 +2,10 @@
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/System/Err.hpp>
+#include <cstdlib>
+#include <unistd.h>
+
+#include <X11/Xlib.h>
 
 bool chargeGrille(TileMap& map, const ArrayMap& carte, const std::vector<int>& level) {
     const sf::Vector2u tileSize(static_cast<unsigned int>(carte.m_largeur_tile),
@@ -27,4 +31,30 @@ sf::Vector2u tailleImage(const std::string& chemin) {
     sf::err().rdbuf(tampon);
     sf::err().clear();
     return lue ? image.getSize() : sf::Vector2u(0, 0);
+}
+
+std::string raisonSansAffichage() {
+    // The connection stays open until the program ends: a server whose last client leaves resets itself
+    // (Xvfb under xvfb-run does), and would refuse SFML's own connection, made right after this one.
+    static const struct Connexion {
+        Display* affichage;
+        ~Connexion() {
+            if (affichage)
+                XCloseDisplay(affichage);
+        }
+    } connexion{XOpenDisplay(nullptr)};
+    if (connexion.affichage)
+        return "";
+    const char* nom = std::getenv("DISPLAY");
+    if (!nom || !*nom)
+        return "no X display (DISPLAY is not set)";
+    return std::string("cannot open the X display \"") + nom + "\"";
+}
+
+std::string dossierCourant() {
+    std::string dossier(4096, '\0');
+    if (!getcwd(dossier.data(), dossier.size()))
+        return "the current folder (which the system cannot name)";
+    dossier.resize(dossier.find('\0'));
+    return dossier;
 }

@@ -11,15 +11,27 @@
 #include "ValideNiveau.hpp"
 
 int main() {
+    // SFML aborts when it finds no display: say so in one line instead.
+    const std::string sans_affichage = raisonSansAffichage();
+    if (!sans_affichage.empty()) {
+        std::cerr << "orpa: " << sans_affichage
+                  << "; the game needs a graphical session, or a virtual one such as xvfb-run -a orpa" << std::endl;
+        return 1;
+    }
     sf::RenderWindow window(sf::VideoMode(720, 336, 32), sf::String("Orpa SFML"), sf::Style::Default,
                             sf::ContextSettings());
 
     const std::string fichier_niveau = "map/base_map.txt";
     ArrayMap carte;
     carte.genereMap(fichier_niveau);
-    // A file that cannot be opened has had its line from genereMap; a level that would make the
-    // grid or the rules read outside what it describes gets one line here and is never built.
-    if (!carte.estOuvert() || signalePremiereErreur(verifieNiveau(carte), fichier_niveau, std::cerr))
+    // A file that cannot be opened has had its line from genereMap, and gets one more here that says
+    // where it was looked for; a level that would make the grid or the rules read outside what it
+    // describes gets one line and is never built.
+    if (carte.getEtatFichier() == EtatFichier::introuvable) {
+        std::cerr << messageNiveauIntrouvable(fichier_niveau, carte.getErreurSysteme(), dossierCourant()) << std::endl;
+        return -1;
+    }
+    if (signalePremiereErreur(verifieNiveau(carte), fichier_niveau, std::cerr))
         return -1;
     const std::vector<int> vector_level = carte.getLevel();
     const std::vector<bool> vector_presences = carte.getPresences();
@@ -31,9 +43,11 @@ int main() {
         return -1;
     }
 
+    // A sheet too small for the frames the walk cuts would fail frame by frame later: refuse it now.
     Hero perso;
-    if (!chargeHeros(perso, demarrage::feuille_heros)) {
-        std::cerr << messageFeuilleHeros(demarrage::feuille_heros) << std::endl;
+    const std::string feuille = verifieFeuilleHeros(demarrage::feuille_heros, tailleImage(demarrage::feuille_heros));
+    if (!feuille.empty() || !chargeHeros(perso, demarrage::feuille_heros)) {
+        std::cerr << (feuille.empty() ? messageFeuilleHeros(demarrage::feuille_heros) : feuille) << std::endl;
         return -1;
     }
 

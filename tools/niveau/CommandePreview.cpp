@@ -16,6 +16,7 @@
 
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
+#include "EcritureSure.hpp"
 #include "RapportNiveau.hpp"
 #include "TileMap.hpp"
 #include "ValideNiveau.hpp"
@@ -71,6 +72,15 @@ int commandePreview(const OptionsPreview& options) {
 
     ArrayMap carte;
     litNiveau(carte, fichier);
+    // The author's own files are never written over, whatever else is wrong.
+    const std::string sur_une_entree =
+        sortieSurUneEntree(sortie, {{fichier, "the level"},
+                                    {carte.m_chemin_tileset, "the level's tileset"},
+                                    {demarrage::feuille_heros, "the hero's sprite sheet"}});
+    if (!sur_une_entree.empty()) {
+        std::cerr << "orpa-niveau: preview: OUT.png " << sur_une_entree << std::endl;
+        return statut_outil::refus;
+    }
     std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
     if (contientErreur(problemes)) {
         ecritProblemes(std::cerr, fichier, problemes);
@@ -78,10 +88,11 @@ int commandePreview(const OptionsPreview& options) {
         return statut_outil::refus;
     }
 
-    const char* affichage = std::getenv("DISPLAY");
-    if (!affichage || !*affichage) {
-        std::cerr << "orpa-niveau: preview: no X display (DISPLAY is not set); the image is drawn through OpenGL, "
-                     "run it under an X server, e.g. xvfb-run -a orpa-niveau preview ..."
+    const std::string sans_affichage = raisonSansAffichage();
+    if (!sans_affichage.empty()) {
+        std::cerr << "orpa-niveau: preview: " << sans_affichage
+                  << "; the image is drawn through OpenGL, run it under an X server, e.g. xvfb-run -a orpa-niveau "
+                     "preview ..."
                   << std::endl;
         return statut_outil::refus;
     }
@@ -140,11 +151,11 @@ int commandePreview(const OptionsPreview& options) {
 
     const sf::Image dessin = cible.getTexture().copyToImage();
     sf::err().rdbuf(nullptr);
-    const bool ecrite = dessin.saveToFile(sortie);
+    const std::string echec =
+        ecritEnEntier(sortie, [&dessin](const std::string& temporaire) { return dessin.saveToFile(temporaire); });
     sf::err().rdbuf(tampon_sfml);
-    if (!ecrite) {
-        std::cerr << "orpa-niveau: cannot write \"" << sortie << "\", expected a writable path ending in .png"
-                  << std::endl;
+    if (!echec.empty()) {
+        std::cerr << "orpa-niveau: " << echec << ", expected a writable path ending in .png" << std::endl;
         return statut_outil::refus;
     }
     std::cout << sortie << ": " << dessin.getSize().x << " x " << dessin.getSize().y << " pixels, " << fichier
