@@ -6,45 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <fstream>
 #include <queue>
 #include <stdexcept>
 
 namespace assets {
 
 namespace {
-
-// Legend: '.' grass, ',' flowers, '#' path, '=' bridge, '~' water, 'T' oak, 'A' pine, 'F' apple tree, 'Y' birch,
-// 'b' bush, 'o' rock, 'q' stones, 's' stump, 'W' stone wall, 'l' lily pads, 'r' rock in the water.
-// clang-format off
-const std::vector<std::string> kLevel = {
-    "TTTATATTTTATTTTATATTATTT~~TTTTAATTTATTAT",
-    "A...,,,...TTA.....b..T.b~~...oo......TTT",
-    "T..,,,.............,,.,.~~.....WWW,WW.TA",
-    "T.####...,....TTYT......~~~.b..W,,,,W.AT",
-    "T....#..,,....TFTTT......~~....W,,,,W..T",
-    "A....#####.....TTTF.#####==###.........T",
-    "T...b....####.TTYT..#,...~~..##.....AA.A",
-    "T.....,,..b.#..TT..##.,.~~~~..#....AAA.T",
-    "T..Y...,,...#......#...~~~~~~q#..b..A..T",
-    "A...........#####..#..~~~~~~~~##....Y..T",
-    "T.TT.....Y..#...####.~~~~~~~r~.###.....A",
-    "T.TTA......##.....,,.~~l~T~~~~~..#.,.q.T",
-    "T.AT.......#......,,.~~~~~~~~~~o.##,AAAT",
-    "A....b..#######.......~~~~~l~~o...#.AAAT",
-    "T.......#.....####..bbo~~~~~~.....#...AA",
-    "T..WWWWW#WWWWW...#......~~~~..WWWW#WWWWT",
-    "T..W..,,#,,,,W,,.#..YY..b~~~....,.#....T",
-    "A..W.F,.#.F.,W.,.##.......~~..,,..#....T",
-    "T..W...,.,,..W....########==####..#,,,.A",
-    "TT.W.q...,,s.W............~~...####,,,,T",
-    "TT.W,,.......W,,...,,..s..~~~.....##,,,T",
-    "A..WWWWWWWWWWW..~~~........~~......#.b,T",
-    "T.,,...TT......~~l~~.......~~..Y,,.##,,A",
-    "TT,,,..TAT...bb.~~~..oo....~~~.,,,....TT",
-    "TTT.....T.............T.b...~~......ATTT",
-    "ATTATATTTTATTTTATATTATTTAATT~~AATTTATTAT",
-};
-// clang-format on
 
 bool isWaterChar(char c) {
     return c == '~' || c == 'l' || c == 'r';
@@ -62,6 +30,77 @@ template <typename Pred> int neighbourMask(const Level& lv, int x, int y, Pred s
             m |= d[0];
     }
     return m;
+}
+
+// The drawing's legend, one character per kind of cell.
+const std::string kLegend = ".,#=~TAFYboqsWlr";
+
+// A character as a message shows it: 'x', or \xNN for a byte that would not print.
+std::string shown(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f)
+        return std::string("'") + c + "'";
+    const char* digits = "0123456789abcdef";
+    return std::string("\\x") + digits[u >> 4] + digits[u & 15];
+}
+
+// ". , #" for ".,#".
+std::string spaced(const std::string& chars) {
+    std::string out;
+    for (char c : chars)
+        out += (out.empty() ? "" : " ") + std::string(1, c);
+    return out;
+}
+
+// The characters of the legend that the hero walks on.
+std::string freeChars() {
+    std::string out;
+    for (char c : kLegend)
+        if (!blocks(c))
+            out += c;
+    return out;
+}
+
+// "FILE:LINE: row Y, column X", lines counting from 1 as editors show them, rows and columns from 0.
+std::string cellPlace(const Level& lv, int x, int y) {
+    return lv.file + ":" + std::to_string(lv.lines[static_cast<std::size_t>(y)]) + ": row " + std::to_string(y) +
+           ", column " + std::to_string(x);
+}
+
+// Reads the rows of the drawing, refusing a character outside the legend and rows of different widths.
+Level readDrawing(const std::filesystem::path& path) {
+    Level lv;
+    lv.file = path.string();
+    std::ifstream in(path, std::ios::binary);
+    if (!in || std::filesystem::is_directory(path))
+        throw std::runtime_error(lv.file + ": cannot be read, expected the level's drawing");
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back(); // a drawing saved with Windows line ends reads the same
+        if (line.empty() || line[0] == ';')
+            continue;
+        lv.cells.push_back(line);
+        lv.lines.push_back(number);
+        lv.h = static_cast<int>(lv.cells.size());
+        const int y = lv.h - 1;
+        for (std::size_t x = 0; x < line.size(); ++x)
+            if (kLegend.find(line[x]) == std::string::npos)
+                throw std::runtime_error(cellPlace(lv, static_cast<int>(x), y) + ": unknown character " +
+                                         shown(line[x]) + ", expected one of the legend: " + spaced(kLegend));
+        if (y == 0)
+            lv.w = static_cast<int>(line.size());
+        else if (static_cast<int>(line.size()) != lv.w)
+            throw std::runtime_error(lv.file + ":" + std::to_string(number) + ": row " + std::to_string(y) + ": " +
+                                     std::to_string(line.size()) + " characters, expected " + std::to_string(lv.w) +
+                                     " like row 0");
+    }
+    if (in.bad())
+        throw std::runtime_error(lv.file + ": cannot be read to its end");
+    if (lv.w < 30 || lv.h < 20)
+        throw std::runtime_error(lv.file + ": " + std::to_string(lv.w) + " x " + std::to_string(lv.h) +
+                                 " cells, expected at least 30 x 20");
+    return lv;
 }
 
 } // namespace
@@ -124,22 +163,16 @@ int tileFor(const Level& lv, int x, int y) {
     }
 }
 
-Level checkedLevel() {
-    Level lv;
-    lv.cells = kLevel;
-    lv.h = static_cast<int>(lv.cells.size());
-    lv.w = lv.h > 0 ? static_cast<int>(lv.cells[0].size()) : 0;
-    if (lv.w < 30 || lv.h < 20)
-        throw std::runtime_error("level too small");
-    for (int y = 0; y < lv.h; ++y)
-        if (static_cast<int>(lv.cells[static_cast<std::size_t>(y)].size()) != lv.w)
-            throw std::runtime_error("level row " + std::to_string(y) + " has the wrong width");
+Level checkedLevel(const std::filesystem::path& drawing) {
+    Level lv = readDrawing(drawing);
     for (int y = 0; y < lv.h; ++y)
         for (int x = 0; x < lv.w; ++x)
             if ((x == 0 || y == 0 || x == lv.w - 1 || y == lv.h - 1) && !blocks(lv.at(x, y)))
-                throw std::runtime_error("border cell (" + std::to_string(x) + ", " + std::to_string(y) + ") is open");
+                throw std::runtime_error(cellPlace(lv, x, y) + ": the outer ring is open here (" + shown(lv.at(x, y)) +
+                                         "), expected a cell that blocks the hero");
     if (blocks(lv.at(1, 1)))
-        throw std::runtime_error("the start cell (1, 1) is blocked");
+        throw std::runtime_error(cellPlace(lv, 1, 1) + ": the hero's start is blocked (" + shown(lv.at(1, 1)) +
+                                 "), expected one of " + spaced(freeChars()));
     // Every open cell must be reachable from the start.
     std::vector<bool> seen(static_cast<std::size_t>(lv.w * lv.h));
     std::queue<std::array<int, 2>> todo;
@@ -163,8 +196,9 @@ Level checkedLevel() {
     for (int y = 0; y < lv.h; ++y)
         for (int x = 0; x < lv.w; ++x)
             if (!blocks(lv.at(x, y)) && !seen[static_cast<std::size_t>(y * lv.w + x)])
-                throw std::runtime_error("cell (" + std::to_string(x) + ", " + std::to_string(y) +
-                                         ") cannot be reached from the start");
+                throw std::runtime_error(cellPlace(lv, x, y) + ": this free cell (" + shown(lv.at(x, y)) +
+                                         ") cannot be reached from the hero's start (row 1, column 1), expected a "
+                                         "way to it over free cells");
     return lv;
 }
 

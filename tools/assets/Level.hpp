@@ -6,6 +6,7 @@
 // cells that block him.
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace assets {
 
 /// The level as drawn: row y of `cells` holds the characters of cells (0, y) to (w - 1, y).
 struct Level {
+    std::string file;       ///< the drawing's file, as messages name it
+    std::vector<int> lines; ///< the file's line (from 1) of each row, for messages
     int w = 0, h = 0;
     std::vector<std::string> cells;
     /// Returns the character of cell (x, y), which must lie in the level.
@@ -22,9 +25,11 @@ struct Level {
 /// Returns true when the hero cannot walk onto a cell drawn with `c`.
 bool blocks(char c);
 
-/// Returns the level's drawing once checked: closed border, free start, every free cell reachable. Throws
-/// std::runtime_error saying what is wrong otherwise.
-Level checkedLevel();
+/// Reads the level's drawing from the file `drawing` (its legend heads tools/assets/dessin_niveau.txt) and
+/// returns it once checked: known characters, rows of one width, at least 30 x 20 cells, closed border, free
+/// start, every free cell reachable. Otherwise throws std::runtime_error naming the file, and the line, row
+/// and column where the drawing goes wrong.
+Level checkedLevel(const std::filesystem::path& drawing);
 
 /// Returns the tile number of cell (x, y): its kind, the variant its position picks, and for walls, path,
 /// water and bridges the shape its neighbours call for.

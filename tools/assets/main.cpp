@@ -1,8 +1,11 @@
 // Orpa asset generator: draws the overworld tileset, the hero's sprite sheet and the level file.
 // Everything is computed here, deterministically, so the output is byte-identical on every run.
 //
-// Usage: genere_assets [output_root]   (default ".")
-// Writes output_root/tilesets/Decor.png, output_root/tilesets/Pelmur.png and output_root/map/base_map.txt.
+// Usage: genere_assets [--dessin FILE] [output_root]
+// Reads the level's drawing from FILE, by default tools/assets/dessin_niveau.txt in the sources (the build
+// compiles its full path in, so the generator runs from any folder), and writes output_root/tilesets/Decor.png,
+// output_root/tilesets/Pelmur.png and output_root/map/base_map.txt (output_root is "." by default). Nothing
+// is written when the drawing is refused.
 //
 // Where things are: Pixels and Palettes hold what every painter draws with; Meadow, TreesAndRocks,
 // PathAndWater (with Autotile) and BridgesAndWalls paint the tiles; TileLayout numbers them and Tileset lays
@@ -22,7 +25,13 @@
 
 namespace fs = std::filesystem;
 
+#ifndef ORPA_DESSIN_NIVEAU
+#define ORPA_DESSIN_NIVEAU "tools/assets/dessin_niveau.txt"
+#endif
+
 namespace {
+
+const char* const kUsage = "usage: genere_assets [--dessin FILE] [output_root]";
 
 void save(const sf::Image& img, const fs::path& path) {
     if (!img.saveToFile(path.string()))
@@ -33,10 +42,20 @@ void save(const sf::Image& img, const fs::path& path) {
 
 int main(int argc, char** argv) {
     try {
-        if (argc > 2)
-            throw std::runtime_error("usage: genere_assets [output_root]");
-        const fs::path root = argc == 2 ? fs::path(argv[1]) : fs::path(".");
-        const assets::Level level = assets::checkedLevel();
+        fs::path drawing = ORPA_DESSIN_NIVEAU, root = ".";
+        bool rootGiven = false;
+        for (int i = 1; i < argc; ++i) {
+            const std::string arg = argv[i];
+            if (arg == "--dessin" && i + 1 < argc)
+                drawing = argv[++i];
+            else if (arg.rfind("--", 0) == 0 || rootGiven)
+                throw std::runtime_error(std::string(kUsage) + " (cannot use \"" + arg + "\")");
+            else {
+                root = arg;
+                rootGiven = true;
+            }
+        }
+        const assets::Level level = assets::checkedLevel(drawing);
         const std::string text = assets::levelText(level);
         fs::create_directories(root / "tilesets");
         fs::create_directories(root / "map");
