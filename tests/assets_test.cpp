@@ -9,6 +9,7 @@
 #include <queue>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "outils_test.hpp"
@@ -76,6 +77,81 @@ TEST(GenereAssets, FailsLoudlyWhenItCannotWrite) {
         EXPECT_NE(run.statut, 0) << ::testing::PrintToString(args);
         EXPECT_NE(run.erreurs, "") << ::testing::PrintToString(args);
     }
+}
+
+// The rows of a level drawing of `w` x `h` cells: oaks all round, grass inside, then the cells of `changes`
+// drawn over it as {column, row, character}.
+std::vector<std::string> grid(int w, int h, const std::vector<std::tuple<int, int, char>>& changes = {}) {
+    std::vector<std::string> rows(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '.'));
+    for (std::string& row : rows)
+        row.front() = row.back() = 'T';
+    rows.front() = rows.back() = std::string(static_cast<std::size_t>(w), 'T');
+    for (const auto& [x, y, c] : changes)
+        rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = c;
+    return rows;
+}
+
+// The drawing file of `rows`: a comment line full of legend characters and a blank line come first, so that
+// row r is on line r + 3.
+std::string drawing(const std::vector<std::string>& rows) {
+    std::string text = "; .  grass   #  path   T  oak   o  rock\n\n";
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+TEST(GenereAssets, ReadsTheDrawingGivenWithDessin) {
+    outils::DossierTemp tmp;
+    const fs::path file = tmp.ecrit("autre.txt", drawing(grid(32, 21, {{5, 4, 'o'}})));
+    const fs::path root = tmp.chemin() / "root";
+    const outils::Execution run = runGenerator({"--dessin", file.string(), root.string()}, tmp.chemin());
+    ASSERT_EQ(run.statut, 0) << run.erreurs;
+    EXPECT_EQ(run.erreurs, "");
+
+    const std::vector<std::string> lines = split(litFichier(root / "map" / "base_map.txt"), '\n');
+    ASSERT_EQ(lines.size(), 1u + 2u * 21u + 1u); // the file ends with a line end
+    EXPECT_EQ(lines[0], "tilesets/Decor.png|48|48|32|21");
+    EXPECT_EQ(split(lines[1], '|')[0], "8");      // an oak in the corner
+    EXPECT_EQ(split(lines[1 + 4], '|')[5], "13"); // the rock at column 5, row 4
+    EXPECT_EQ(split(lines[1 + 21 + 4], '|')[5], "1");
+    EXPECT_EQ(split(lines[1 + 21 + 1], '|')[1], "0"); // the start
+    EXPECT_TRUE(fs::exists(root / "tilesets" / "Decor.png"));
+}
+
+// A drawing the game could not play is refused before anything is written, with its file and the line, row and
+// column where it goes wrong.
+TEST(GenereAssets, RefusesABadDrawingNamingItsFileAndPlace) {
+    const struct {
+        const char* what;
+        std::string text;
+        std::string message; // follows the drawing's path
+    } cases[] = {
+        {"unknown character", drawing(grid(30, 20, {{7, 3, 'x'}})), ":6: row 3, column 7: unknown character 'x'"},
+        {"ragged row", drawing([] {
+             std::vector<std::string> rows = grid(30, 20);
+             rows[5].pop_back();
+             return rows;
+         }()),
+         ":8: row 5: 29 characters"},
+        {"open border", drawing(grid(30, 20, {{12, 0, '#'}})), ":3: row 0, column 12: the outer ring is open"},
+        {"blocked start", drawing(grid(30, 20, {{1, 1, 'o'}})), ":4: row 1, column 1: the hero's start is blocked"},
+        {"walled-in cell", drawing(grid(30, 20, {{19, 10, 'W'}, {21, 10, 'W'}, {20, 9, 'W'}, {20, 11, 'W'}})),
+         ":13: row 10, column 20: this free cell ('.') cannot be reached"},
+        {"too small", drawing(grid(30, 19)), ": 30 x 19 cells, expected at least 30 x 20"},
+    };
+    for (const auto& c : cases) {
+        outils::DossierTemp tmp;
+        const fs::path file = tmp.ecrit("dessin.txt", c.text);
+        const outils::Execution run =
+            runGenerator({"--dessin", file.string(), (tmp.chemin() / "root").string()}, tmp.chemin());
+        EXPECT_EQ(run.statut, 1) << c.what;
+        EXPECT_NE(run.erreurs.find(file.string() + c.message), std::string::npos) << c.what << ": " << run.erreurs;
+        EXPECT_FALSE(fs::exists(tmp.chemin() / "root")) << c.what;
+    }
+    outils::DossierTemp tmp;
+    const outils::Execution run = runGenerator({"--dessin", "absent.txt"}, tmp.chemin());
+    EXPECT_EQ(run.statut, 1);
+    EXPECT_NE(run.erreurs.find("absent.txt: cannot be read"), std::string::npos) << run.erreurs;
 }
 
 // The committed level, cut into its header, tile rows and presence rows.
