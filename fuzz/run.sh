@@ -15,7 +15,8 @@ case "$secondes" in
     ;;
 esac
 
-bash scripts/dependances.sh ca-certificates clang libclang-rt-14-dev make cmake libsfml-dev libcli11-dev xvfb xauth
+bash scripts/dependances.sh ca-certificates clang libclang-rt-14-dev make cmake libsfml-dev libcli11-dev libpugixml-dev \
+    nlohmann-json3-dev zlib1g-dev libzstd-dev xvfb xauth
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
