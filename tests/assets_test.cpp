@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CatalogueTiled.hpp"
 #include "outils_test.hpp"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kRoot = ORPA_SOURCE_DIR;
-const std::set<std::string> kGenerated = {"map/base_map.txt", "tilesets/Decor.png", "tilesets/Pelmur.png"};
+const std::set<std::string> kGenerated = {"map/base_map.txt", "tilesets/Decor.png", "tilesets/Decor.tsx",
+                                          "tilesets/Pelmur.png"};
 
 using outils::litFichier;
 
@@ -285,6 +287,27 @@ TEST_F(CommittedLevel, EachTileNumberIsAlwaysFreeOrAlwaysBlocked) {
                 EXPECT_EQ(it->second.substr(0, 4), here.substr(0, 4))
                     << "tile " << tile << ": " << it->second << " but " << here;
             }
+        }
+}
+
+// The catalogue marks bloque on the tiles the level blocks: every cell it blocks shows one, and no free cell
+// does, so that a map painted from the catalogue alone gives the level back.
+TEST_F(CommittedLevel, CatalogueMarksBloqueExactlyWhereTheLevelBlocks) {
+    const LevelFile& lv = level();
+    ASSERT_EQ(lv.tiles.size(), static_cast<std::size_t>(lv.h));
+    TilesetTiled catalogue;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(litCatalogue((kRoot / "tilesets" / "Decor.tsx").string(), catalogue, avis));
+    EXPECT_EQ(catalogue.image, "Decor.png");
+    EXPECT_EQ(catalogue.largeur_tuile, 48);
+    EXPECT_EQ(catalogue.hauteur_tuile, 48);
+    const std::set<std::uint32_t> bloque(catalogue.tuiles_bloque.begin(), catalogue.tuiles_bloque.end());
+    for (int y = 0; y < lv.h; ++y)
+        for (int x = 0; x < lv.w; ++x) {
+            const std::uint32_t tile = static_cast<std::uint32_t>(
+                std::stoi(lv.tiles[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+            EXPECT_EQ(bloque.count(tile) == 1, lv.blocked(x, y))
+                << "cell (" << x << ", " << y << "), tile " << tile << (lv.blocked(x, y) ? ", blocked" : ", free");
         }
 }
 
