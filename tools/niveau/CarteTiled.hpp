@@ -64,6 +64,7 @@ struct TilesetTiled {
     std::int64_t largeur_image = -1, hauteur_image = -1;
     int ligne_image = 0;
     std::vector<std::uint32_t> tuiles_bloque; ///< local ids whose bool property "bloque" is true
+    std::vector<std::string> types_bloque;    ///< the type (Tiled 1.8's name of a tile) of each of them
     std::vector<AvisTiled> avis;              ///< what reading its tiles' properties had to say
 };
 

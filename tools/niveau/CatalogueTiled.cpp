@@ -53,11 +53,13 @@ std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte) {
                                               p.message + "; its bloque tiles are not checked"));
         return problemes;
     }
-    std::vector<bool> bloque;
-    for (const std::uint32_t id : catalogue.tuiles_bloque) {
+    // The type of each tile marked bloque, "" for those that have none; the others are not in it.
+    std::vector<const std::string*> bloque;
+    for (std::size_t i = 0; i < catalogue.tuiles_bloque.size(); ++i) {
+        const std::uint32_t id = catalogue.tuiles_bloque[i];
         if (id >= bloque.size())
-            bloque.resize(std::size_t{id} + 1, false);
-        bloque[id] = true;
+            bloque.resize(std::size_t{id} + 1, nullptr);
+        bloque[id] = &catalogue.types_bloque[i];
     }
     if (bloque.empty())
         return problemes;
@@ -75,8 +77,10 @@ std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte) {
             continue;
         if (++total > cellules_nommees)
             continue;
+        const std::string& type = *bloque[static_cast<std::size_t>(n)];
         problemes.push_back(avertissement(static_cast<std::int64_t>(ligne) + 1, cellule(k % W, k / W),
-                                          "free, but its tile " + texte(n) + " is marked bloque in \"" + chemin +
+                                          "free, but its tile " + texte(n) + (type.empty() ? "" : " (" + type + ")") +
+                                              " is marked bloque in \"" + chemin +
                                               "\", expected 1 (blocked) or a tile that does not block; a map "
                                               "imported from Tiled would block it"));
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ArrayMap.hpp"
+#include "CatalogueTiled.hpp"
 #include "Demarrage.hpp"
 #include "RapportNiveau.hpp"
 #include "ValideNiveau.hpp"
@@ -23,7 +24,8 @@ every problem found, one a line: "FILE:LINE: where: what is wrong, expected what
 Warnings, marked "warning:", are quirks that the game plays through but that are rarely meant: rows
 whose length differs from W (later cells shift), lines and header fields the game ignores, a
 presence row ending with "|", tile numbers outside the tileset image, the hero starting on a
-blocked cell. They do not change the exit status.
+blocked cell, free cells whose tile the tileset's catalogue for Tiled (the .tsx file of the image's
+name beside it) marks bloque. They do not change the exit status.
 
 Exit status: 0 when the game plays the level, 1 when it refuses it.
 )";
@@ -33,7 +35,9 @@ int commandeCheck(const OptionsCheck& options) {
     ArrayMap carte;
     litNiveau(carte, fichier);
     const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
-    const std::vector<ProblemeNiveau> problemes = rapportNiveau(carte, image);
+    std::vector<ProblemeNiveau> problemes = rapportNiveau(carte, image);
+    const std::vector<ProblemeNiveau> catalogue = avertissementsCatalogue(carte);
+    problemes.insert(problemes.end(), catalogue.begin(), catalogue.end());
     ecritProblemes(std::cout, fichier, problemes);
     if (contientErreur(problemes))
         return statut_outil::refus;

@@ -112,19 +112,19 @@ private:
     std::vector<AvisTiled>& m_refus;
 };
 
+// The member `cle` of `objet` when it is an array, else an empty array.
+const json& tableau(const json& objet, const char* cle) {
+    static const json rien = json::array();
+    const auto it = objet.find(cle);
+    return it != objet.end() && it->is_array() ? *it : rien;
+}
+
 // The string member `cle` of `objet`, `defaut` when absent, "?" when of another kind.
 std::string texteOu(const json& objet, const char* cle, const char* defaut) {
     const auto it = objet.find(cle);
     if (it == objet.end())
         return defaut;
     return it->is_string() ? it->get<std::string>() : "?";
-}
-
-// The member `cle` of `objet` when it is an array, else an empty array.
-const json& tableau(const json& objet, const char* cle) {
-    static const json rien = json::array();
-    const auto it = objet.find(cle);
-    return it != objet.end() && it->is_array() ? *it : rien;
 }
 
 void litDefinitionTileset(const json& objet, const std::string& fichier, TilesetTiled& tileset,
@@ -159,8 +159,10 @@ void litDefinitionTileset(const json& objet, const std::string& fichier, Tileset
                                        "property bloque is of type " +
                                            (type.is_string() ? type.get<std::string>() : Membres::apercu(type)) +
                                            ", expected bool (true blocks the hero); ignored"));
-            else if (valeur == true)
+            else if (valeur == true) {
                 tileset.tuiles_bloque.push_back(static_cast<std::uint32_t>(id));
+                tileset.types_bloque.push_back(texteOu(tuile, "type", ""));
+            }
         }
     }
 }

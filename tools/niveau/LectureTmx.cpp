@@ -139,8 +139,10 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
                                                           "property bloque is of type " +
                                                               (type.empty() ? std::string("string") : type) +
                                                               ", expected bool (true blocks the hero); ignored"));
-            else if (valeur == "true")
+            else if (valeur == "true") {
                 tileset.tuiles_bloque.push_back(static_cast<std::uint32_t>(id));
+                tileset.types_bloque.push_back(tuile.attribute("type").value());
+            }
         }
     }
 }
