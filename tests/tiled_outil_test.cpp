@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 
 #include "ArrayMap.hpp"
+#include "Decompression.hpp"
 #include "TileMap.hpp"
 #include "encodage_tiled.hpp"
 #include "outils_test.hpp"
@@ -239,6 +240,324 @@ TEST(TiledSauve, SavingTheExportAgainChangesNothing) {
     ASSERT_EQ(t.statut, 0) << resume(t);
     EXPECT_EQ(outils::litFichier(dossier.chemin() / "resauve.tsx"),
               outils::litFichier(racine / "tilesets" / "Decor.tsx"));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Maps saved by Tiled itself, in every encoding, import to the level they show
+
+struct CasEncodage {
+    const char* nom;
+    const char* attribut;    ///< the <data> element's attributes
+    Compression compression; ///< for base64
+    const char* trace;       ///< what Tiled's TMX must hold, to be sure it kept the encoding
+};
+
+class EncodagesTiled : public ::testing::TestWithParam<CasEncodage> {};
+
+// A layer's <data> in the case's encoding.
+std::string donnees(const CasEncodage& cas, const std::vector<std::uint32_t>& gids, int W) {
+    std::string t = std::string("  <data") + cas.attribut + ">\n";
+    if (std::string(cas.nom) == "csv") {
+        for (std::size_t k = 0; k < gids.size(); ++k)
+            t += std::to_string(gids[k]) + (k + 1 < gids.size() ? "," : "") + ((k + 1) % W == 0 ? "\n" : "");
+        return t + "</data>\n";
+    }
+    if (std::string(cas.nom) == "xml") {
+        for (const std::uint32_t g : gids)
+            t += g ? "   <tile gid=\"" + std::to_string(g) + "\"/>\n" : "   <tile/>\n";
+        return t + "  </data>\n";
+    }
+    return t + "   " +
+           encodage_tiled::base64(encodage_tiled::compresse(cas.compression, encodage_tiled::octetsDe(gids))) +
+           "\n  </data>\n";
+}
+
+// The 16 x 24 fixture with its tileset in a .tsx of its own at firstgid 2, after the obstacle tileset, and
+// tile 5 marked bloque there: a cell is blocked by the obstacles layer or by its tile.
+TEST_P(EncodagesTiled, MapsSavedByTiledImportToTheLevel) {
+    const CasEncodage& cas = GetParam();
+    const Fixture& f = fixtures[1];
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "t16x24.png", f.image, f.tuile);
+    sf::Image obstacle;
+    obstacle.create(16, 24, sf::Color(255, 0, 0, 96));
+    ASSERT_TRUE(obstacle.saveToFile((dossier.chemin() / "tilesets" / "obstacle.png").string()));
+    dossier.ecrit("tilesets/t16x24.tsx",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"t16x24\" tilewidth=\"16\" tileheight=\"24\" "
+                  "tilecount=\"12\" columns=\"4\">\n"
+                  " <image source=\"t16x24.png\" width=\"64\" height=\"72\"/>\n"
+                  " <tile id=\"5\" type=\"water\">\n  <properties>\n"
+                  "   <property name=\"bloque\" type=\"bool\" value=\"true\"/>\n  </properties>\n </tile>\n"
+                  "</tileset>\n");
+
+    auto numero = [&](int x, int y) { return (x * 5 + y * 3) % f.tuiles(); };
+    auto obstacle_ici = [&](int x, int y) {
+        return x == 0 || y == 0 || x == f.W - 1 || y == f.H - 1 || (x == 4 && y == 3);
+    };
+    std::vector<std::uint32_t> tuiles, obstacles;
+    for (int y = 0; y < f.H; ++y)
+        for (int x = 0; x < f.W; ++x) {
+            tuiles.push_back(static_cast<std::uint32_t>(numero(x, y) + 2));
+            obstacles.push_back(obstacle_ici(x, y) ? 1 : 0);
+        }
+    const std::string taille = "width=\"" + std::to_string(f.W) + "\" height=\"" + std::to_string(f.H) + "\"";
+    dossier.ecrit("cartes/ecrite.tmx",
+                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                  "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" " +
+                      taille +
+                      " tilewidth=\"16\" tileheight=\"24\" infinite=\"0\" nextlayerid=\"3\" nextobjectid=\"1\">\n"
+                      " <tileset firstgid=\"1\" name=\"obstacle\" tilewidth=\"16\" tileheight=\"24\" tilecount=\"1\" "
+                      "columns=\"1\">\n  <image source=\"../tilesets/obstacle.png\" width=\"16\" height=\"24\"/>\n"
+                      " </tileset>\n"
+                      " <tileset firstgid=\"2\" source=\"../tilesets/t16x24.tsx\"/>\n"
+                      " <layer id=\"1\" name=\"tiles\" " +
+                      taille + ">\n" + donnees(cas, tuiles, f.W) + " </layer>\n <layer id=\"2\" name=\"obstacles\" " +
+                      taille + ">\n" + donnees(cas, obstacles, f.W) + " </layer>\n</map>\n");
+    const std::string attendu = texteNiveau("tilesets/t16x24.png", f.tuile, f.W, f.H, numero,
+                                            [&](int x, int y) { return obstacle_ici(x, y) || numero(x, y) == 5; });
+
+    // Tiled keeps the encoding a map was read with: TMX to TMX, TMX to TMJ and back.
+    const std::vector<std::pair<std::string, std::string>> sauvegardes = {{"cartes/ecrite.tmx", "cartes/tiled.tmx"},
+                                                                          {"cartes/ecrite.tmx", "cartes/tiled.tmj"},
+                                                                          {"cartes/tiled.tmj", "cartes/retour.tmx"}};
+    for (const auto& [entree, sortie] : sauvegardes) {
+        const Execution t = tiled(dossier.chemin(), {"--export-map", entree, sortie});
+        ASSERT_EQ(t.statut, 0) << resume(t);
+    }
+    EXPECT_NE(outils::litFichier(dossier.chemin() / "cartes" / "tiled.tmx").find(cas.trace), std::string::npos);
+    for (const char* carte : {"cartes/ecrite.tmx", "cartes/tiled.tmx", "cartes/tiled.tmj", "cartes/retour.tmx"}) {
+        fs::remove(dossier.chemin() / "niveau.txt");
+        const Execution e = orpaNiveau(dossier.chemin(), {"import", carte, "niveau.txt"});
+        EXPECT_EQ(e.statut, 0) << carte << "\n" << resume(e);
+        EXPECT_EQ(e.erreurs, "") << carte;
+        EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), attendu) << carte;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiled, EncodagesTiled,
+    ::testing::Values(
+        CasEncodage{"csv", " encoding=\"csv\"", Compression::aucune, "encoding=\"csv\""},
+        CasEncodage{"xml", "", Compression::aucune, "<tile gid="},
+        CasEncodage{"base64", " encoding=\"base64\"", Compression::aucune, "encoding=\"base64\">"},
+        CasEncodage{"zlib", " encoding=\"base64\" compression=\"zlib\"", Compression::zlib, "compression=\"zlib\""},
+        CasEncodage{"gzip", " encoding=\"base64\" compression=\"gzip\"", Compression::gzip, "compression=\"gzip\""},
+        CasEncodage{"zstd", " encoding=\"base64\" compression=\"zstd\"", Compression::zstd, "compression=\"zstd\""}),
+    outils::nomDuCas<CasEncodage>);
+
+// A tileset in JSON of its own, as Tiled converts it, named from a map Tiled saved in JSON.
+TEST(EncodagesTiled, ATsjTilesetReadsLikeItsTsx) {
+    outils::DossierTemp dossier;
+    const std::string niveau = ecritFixture(dossier, fixtures[1]);
+    dossier.ecrit("tilesets/t16x24.tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                         "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"t16x24\" "
+                                         "tilewidth=\"16\" tileheight=\"24\" tilecount=\"12\" columns=\"4\">\n"
+                                         " <image source=\"t16x24.png\" width=\"64\" height=\"72\"/>\n"
+                                         "</tileset>\n");
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "cartes/carte.tmx"}).statut, 0);
+    ASSERT_EQ(tiled(dossier.chemin(), {"--export-tileset", "tilesets/t16x24.tsx", "tilesets/t16x24.tsj"}).statut, 0);
+    std::string carte = outils::litFichier(dossier.chemin() / "cartes" / "carte.tmx");
+    const std::size_t tsx = carte.find("t16x24.tsx");
+    ASSERT_NE(tsx, std::string::npos);
+    carte.replace(tsx, 10, "t16x24.tsj");
+    dossier.ecrit("cartes/tsj.tmx", carte);
+    ASSERT_EQ(tiled(dossier.chemin(), {"--export-map", "cartes/tsj.tmx", "cartes/tsj.tmj"}).statut, 0);
+    EXPECT_NE(outils::litFichier(dossier.chemin() / "cartes" / "tsj.tmj").find("t16x24.tsj"), std::string::npos);
+    const Execution e = orpaNiveau(dossier.chemin(), {"import", "cartes/tsj.tmj", "retour.txt"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "retour.txt"), outils::litFichier(dossier.chemin() / niveau));
+}
+
+// ---------------------------------------------------------------------------------------------
+// What import refuses: one line naming the file and the element's line, status 1, nothing written
+
+// A 3 x 3 map of 48 x 48 tiles that import accepts, with its tileset embedded.
+const std::string carte_valide = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" "
+                                 "width=\"3\" height=\"3\" tilewidth=\"48\" tileheight=\"48\" infinite=\"0\" "
+                                 "nextlayerid=\"3\" nextobjectid=\"1\">\n"
+                                 " <tileset firstgid=\"1\" name=\"art\" tilewidth=\"48\" tileheight=\"48\" "
+                                 "tilecount=\"4\" columns=\"2\">\n"
+                                 "  <image source=\"../tilesets/art.png\" width=\"96\" height=\"96\"/>\n"
+                                 " </tileset>\n"
+                                 " <layer id=\"1\" name=\"tiles\" width=\"3\" height=\"3\">\n"
+                                 "  <data encoding=\"csv\">\n"
+                                 "1,2,3,\n4,1,2,\n3,4,1\n"
+                                 "</data>\n"
+                                 " </layer>\n"
+                                 " <layer id=\"2\" name=\"obstacles\" width=\"3\" height=\"3\">\n"
+                                 "  <data encoding=\"csv\">\n"
+                                 "0,0,0,\n0,0,0,\n0,0,0\n"
+                                 "</data>\n"
+                                 " </layer>\n"
+                                 "</map>\n";
+
+// `texte` with each of `remplacements` made once, in order; a test fails if one cannot be.
+std::string avec(std::string texte, const std::vector<std::pair<std::string, std::string>>& remplacements) {
+    for (const auto& [avant, apres] : remplacements) {
+        const std::size_t i = texte.find(avant);
+        EXPECT_NE(i, std::string::npos) << avant;
+        if (i != std::string::npos)
+            texte.replace(i, avant.size(), apres);
+    }
+    return texte;
+}
+
+struct CasRefus {
+    std::string nom;
+    std::string fichier; ///< the map, written in cartes/
+    std::string texte;
+    std::string message; ///< a line of standard error holds it
+    std::string niveau = "niveau.txt";
+};
+
+void PrintTo(const CasRefus& cas, std::ostream* os) {
+    *os << cas.nom;
+}
+
+std::vector<CasRefus> casRefus() {
+    const std::string tuiles = "1,2,3,\n4,1,2,\n3,4,1\n";
+    const std::string donnees_tuiles = "<data encoding=\"csv\">\n" + tuiles + "</data>";
+    const std::string image = "  <image source=\"../tilesets/art.png\" width=\"96\" height=\"96\"/>\n";
+    const std::string fin_tileset = " </tileset>\n";
+    std::string groupes_ouverts, groupes_fermes;
+    for (int i = 0; i < 100; ++i) {
+        groupes_ouverts += "<group name=\"g\">";
+        groupes_fermes += "</group>";
+    }
+    using encodage_tiled::base64;
+    return {
+        {"orientation", "c.tmx", avec(carte_valide, {{"\"orthogonal\"", "\"isometric\""}}),
+         "cartes/c.tmx:2: map: orientation \"isometric\", expected orthogonal"},
+        {"infinite", "c.tmx", avec(carte_valide, {{"infinite=\"0\"", "infinite=\"1\""}}),
+         "cartes/c.tmx:2: map: infinite, expected a map of fixed size"},
+        {"flipped", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4,2147483649\n"}}),
+         "cartes/c.tmx:6: layer \"tiles\": flipped or rotated tiles on cell (2, 2), expected tiles as the tileset "
+         "shows them"},
+        {"empty cells", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,0,2,\n0,4,1\n"}}),
+         "cartes/c.tmx:6: layer \"tiles\": no tile on 2 cells: (1, 1), (0, 2), expected a tile in every cell"},
+        {"two art tilesets", "c.tmx",
+         avec(carte_valide, {{fin_tileset, fin_tileset +
+                                               " <tileset firstgid=\"5\" name=\"autre\" tilewidth=\"48\" "
+                                               "tileheight=\"48\" tilecount=\"4\" columns=\"2\">\n" +
+                                               image + fin_tileset},
+                             {tuiles, "1,2,3,\n4,1,2,\n3,4,5\n"}}),
+         "cartes/c.tmx:9: layer \"tiles\": tiles from tileset \"autre\" on cell (2, 2) while the other cells use "
+         "tileset \"art\", expected every tile from one tileset"},
+        {"image collection", "c.tmx",
+         avec(carte_valide,
+              {{image, "  <tile id=\"0\"><image width=\"48\" height=\"48\" source=\"a.png\"/></tile>\n"}}),
+         "cartes/c.tmx:3: tileset \"art\": a collection of images, expected a tileset made from one image"},
+        {"margin and spacing", "c.tmx",
+         avec(carte_valide, {{"tilecount=\"4\"", "spacing=\"1\" margin=\"2\" tilecount=\"4\""}}),
+         "cartes/c.tmx:3: tileset \"art\": margin 2 and spacing 1 pixels, expected 0 and 0"},
+        {"tile size", "c.tmx", avec(carte_valide, {{"name=\"art\" tilewidth=\"48\"", "name=\"art\" tilewidth=\"32\""}}),
+         "cartes/c.tmx:3: tileset \"art\": tiles of 32 x 48 pixels, expected the map's 48 x 48"},
+        {"gid outside the tileset", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4,9\n"}}),
+         "cartes/c.tmx:6: layer \"tiles\": gids beyond the last tile of tileset \"art\" on cell (2, 2), expected "
+         "gids 1 to 4"},
+        {"too few cells", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4\n"}}),
+         "cartes/c.tmx:6: layer \"tiles\": 8 cells of data, expected 3 x 3 = 9"},
+        {"layer of another size", "c.tmx",
+         avec(carte_valide, {{"name=\"tiles\" width=\"3\"", "name=\"tiles\" width=\"4\""}}),
+         "cartes/c.tmx:6: layer \"tiles\": 4 x 3 cells, expected the map's 3 x 3"},
+        {"unreadable XML", "c.tmx", avec(carte_valide, {{"</map>\n", ""}}),
+         "cartes/c.tmx:19: XML: Start-end tags mismatch, expected a file saved by Tiled"},
+        {"unreadable JSON", "c.tmj",
+         "{\"orientation\":\"orthogonal\",\n\"width\":", "cartes/c.tmj: JSON: parse error at line 2, column 9"},
+        {"unreadable base64", "c.tmx",
+         avec(carte_valide, {{donnees_tuiles, "<data encoding=\"base64\">AAAA@AAA</data>"}}),
+         "cartes/c.tmx:6: layer \"tiles\": base64 data: '@' at position 4 is not base64"},
+        {"unreadable zlib", "c.tmx",
+         avec(carte_valide, {{donnees_tuiles, "<data encoding=\"base64\" compression=\"zlib\">" +
+                                                  base64("not zlib at all") + "</data>"}}),
+         "cartes/c.tmx:6: layer \"tiles\": zlib data cannot be decompressed (incorrect header check)"},
+        {"compression bomb", "c.tmx",
+         avec(carte_valide,
+              {{donnees_tuiles, "<data encoding=\"base64\" compression=\"zlib\">" +
+                                    base64(encodage_tiled::deflate(std::string(16u << 20, '\1'), false)) + "</data>"}}),
+         "cartes/c.tmx:6: layer \"tiles\": zlib data decompresses to more than 36 bytes, expected 36 bytes"},
+        {"unknown compression", "c.tmx",
+         avec(carte_valide, {{donnees_tuiles, "<data encoding=\"base64\" compression=\"lz4\">AAAA</data>"}}),
+         "cartes/c.tmx:6: layer \"tiles\": compression \"lz4\", expected zlib, gzip, zstd or none"},
+        {"huge size", "c.tmx", avec(carte_valide, {{"width=\"3\" height=\"3\"", "width=\"100000\" height=\"100000\""}}),
+         "cartes/c.tmx:2: map: 100000 x 100000 = 10000000000 cells, expected at most 4194304"},
+        {"deep groups", "c.tmx",
+         avec(carte_valide, {{" <layer id=\"2\"", groupes_ouverts + groupes_fermes + "\n <layer id=\"2\""}}),
+         "group \"g\": groups nested more than 64 deep"},
+        {"deep JSON", "c.tmj", std::string(100000, '['),
+         "cartes/c.tmj: JSON: arrays and objects nested more than 64 deep"},
+        {"missing tileset file", "c.tmx",
+         avec(carte_valide,
+              {{" <tileset firstgid=\"1\" name=\"art\" tilewidth=\"48\" tileheight=\"48\" tilecount=\"4\" "
+                "columns=\"2\">\n" +
+                    image + fin_tileset,
+                " <tileset firstgid=\"1\" source=\"../tilesets/absent.tsx\"/>\n"}}),
+         "cartes/c.tmx:3: tileset \"../tilesets/absent.tsx\": \"cartes/../tilesets/absent.tsx\" cannot be opened"},
+        {"another visible tile layer", "c.tmx",
+         avec(carte_valide, {{"</map>", " <layer id=\"3\" name=\"decor\" width=\"3\" height=\"3\">\n  <data "
+                                        "encoding=\"csv\">\n0,0,0,\n0,2,0,\n0,0,0\n</data>\n </layer>\n</map>"}}),
+         "cartes/c.tmx:20: layer \"decor\": a visible tile layer with tiles on cell (1, 1), expected only \"tiles\" "
+         "and \"obstacles\" to show tiles"},
+        {"too narrow for the game", "c.tmx",
+         avec(carte_valide, {{"width=\"3\" height=\"3\"", "width=\"2\" height=\"3\""}}),
+         "cartes/c.tmx:2: map: width 2 cells, expected at least 3"},
+        {"hero start outside the interior", "c.tmx",
+         avec(carte_valide, {{"tilewidth=\"48\" tileheight=\"48\"", "tilewidth=\"64\" tileheight=\"64\""},
+                             {"tilewidth=\"48\" tileheight=\"48\"", "tilewidth=\"64\" tileheight=\"64\""},
+                             {"art.png\" width=\"96\" height=\"96\"", "art64.png\" width=\"128\" height=\"128\""}}),
+         "cartes/c.tmx:2: hero start: pixel (48, 48) falls on column 0.75, row 0.75 with 64 x 64 tiles"},
+        {"tileset image missing", "c.tmx", avec(carte_valide, {{"art.png", "absent.png"}}),
+         "cartes/c.tmx:4: tileset path: \"tilesets/absent.png\" cannot be loaded"},
+        {"level over the tileset image", "c.tmx", carte_valide, "LEVEL \"tilesets/art.png\" is the art tileset's image",
+         "tilesets/art.png"},
+    };
+}
+
+class RefusImport : public ::testing::TestWithParam<CasRefus> {};
+
+TEST_P(RefusImport, OneLineNamingTheFileAndNothingWritten) {
+    const CasRefus& cas = GetParam();
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art64.png", {128, 128}, {64, 64});
+    const std::string image_avant = outils::litFichier(dossier.chemin() / "tilesets" / "art.png");
+    dossier.ecrit("cartes/" + cas.fichier, cas.texte);
+    const Execution e = orpaNiveau(dossier.chemin(), {"import", "cartes/" + cas.fichier, cas.niveau});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find(cas.message), std::string::npos) << resume(e);
+    EXPECT_EQ(e.sortie, "");
+    EXPECT_FALSE(fs::exists(dossier.chemin() / "niveau.txt"));
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "tilesets" / "art.png"), image_avant);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cartes, RefusImport, ::testing::ValuesIn(casRefus()), outils::nomDuCas<CasRefus>);
+
+// The map that import accepts, the base of every case above: its level, and a warning without obstacles.
+TEST(RefusImport, TheBaseMapIsAccepted) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("cartes/c.tmx", carte_valide);
+    const Execution e = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"),
+              "tilesets/art.png|48|48|3|3\n0|1|2\n3|0|1\n2|3|0\n0|0|0\n0|0|0\n0|0|0\n");
+    EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n"
+                        "niveau.txt: 3 x 3 cells, 144 x 144 pixels, tiles of 48 x 48 pixels from \"tilesets/art.png\" "
+                        "(2 x 2 tiles), 0 blocked cells, hero start cell (1, 1) free\n");
+}
+
+// A level the game would refuse never takes the place of one it plays.
+TEST(RefusImport, AnExistingLevelStaysAsItWas) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("cartes/c.tmx", avec(carte_valide, {{"width=\"3\" height=\"3\"", "width=\"2\" height=\"3\""}}));
+    const std::string avant = "ancien niveau\n";
+    dossier.ecrit("niveau.txt", avant);
+    const Execution e = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), avant);
 }
 
 } // namespace
