@@ -560,4 +560,210 @@ TEST(RefusImport, AnExistingLevelStaysAsItWas) {
     EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), avant);
 }
 
+// ---------------------------------------------------------------------------------------------
+// There and back
+
+// The shipped level, in the canonical form import writes: the same bytes come back through either format.
+TEST(AllerRetour, TheShippedLevelComesBackByteForByte) {
+    outils::DossierTemp dossier;
+    for (const char* extension : {".tmx", ".tmj"}) {
+        const std::string carte = (dossier.chemin() / (std::string("base_map") + extension)).string();
+        const std::string retour = (dossier.chemin() / (std::string("retour") + extension + ".txt")).string();
+        const Execution e = orpaNiveau(racine, {"export", "map/base_map.txt", carte});
+        ASSERT_EQ(e.statut, 0) << resume(e);
+        EXPECT_EQ(e.erreurs, "");
+        const Execution i = orpaNiveau(racine, {"import", carte, retour});
+        ASSERT_EQ(i.statut, 0) << resume(i);
+        EXPECT_EQ(i.erreurs, "");
+        EXPECT_EQ(outils::litFichier(retour), outils::litFichier(racine / "map" / "base_map.txt")) << extension;
+    }
+}
+
+// Levels the game plays but that are not in the canonical form (CR LF, longer rows, presence fields other than
+// 0 and 1, an extra header field): every tile number and presence entry the game reads comes back.
+TEST(AllerRetour, FixtureLevelsGiveBackEveryCellTheGameReads) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {64, 72}, {16, 24});
+    auto numero = [](int x, int y) { return (x * 7 + y) % 12; };
+    auto bloquee = [](int x, int y) { return x == 0 || y == 0 || x == 8 || y == 5; };
+    const std::string canonique = texteNiveau("tilesets/art.png", {16, 24}, 9, 6, numero, bloquee);
+    const std::string niveaux[] = {
+        texteNiveau("tilesets/art.png", {16, 24}, 9, 6, numero, bloquee, "\r\n"),
+        avec(canonique, {{"|9|6\n", "|9|6|extra\n"}, {"\n1|1|1|1|1|1|1|1|1\n", "\n1|1|1|1|1|1|1|1|1|7\n"}}),
+        avec(canonique, {{"\n1|0|0|0|0|0|0|0|1\n", "\n x|0|0|0|0|0|0|0|00\n"}}),
+    };
+    for (const std::string& texte : niveaux) {
+        dossier.ecrit("niveau.txt", texte);
+        ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"}).statut, 0) << texte;
+        const Execution i = orpaNiveau(dossier.chemin(), {"import", "carte.tmx", "retour.txt"});
+        ASSERT_EQ(i.statut, 0) << resume(i);
+        ArrayMap avant, apres;
+        avant.genereMap((dossier.chemin() / "niveau.txt").string());
+        apres.genereMap((dossier.chemin() / "retour.txt").string());
+        const std::size_t cases = 9 * 6;
+        std::vector<int> tuiles = avant.getLevel();
+        std::vector<bool> presences = avant.getPresences();
+        tuiles.resize(cases);
+        presences.resize(cases);
+        EXPECT_EQ(apres.getLevel(), tuiles) << texte;
+        EXPECT_EQ(apres.getPresences(), presences) << texte;
+        EXPECT_EQ(apres.m_chemin_tileset, avant.m_chemin_tileset);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What export refuses and warns about
+
+TEST(RefusExport, ATileNumberTiledCannotHoldNamesItsCells) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n0|1|2\n3|-1|4\n2|1|0\n1|1|1\n1|0|1\n1|1|1\n");
+    const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(e.erreurs, "niveau.txt:3: cell (1, 1): tile number -1, expected 0 to 3, a tile of \"tilesets/art.png\" "
+                         "(2 x 2 tiles): a Tiled map holds only the tileset's tiles\n"
+                         "niveau.txt:3: cell (2, 1): tile number 4, expected 0 to 3, a tile of \"tilesets/art.png\" "
+                         "(2 x 2 tiles): a Tiled map holds only the tileset's tiles\n"
+                         "orpa-niveau: niveau.txt: 2 cells hold a tile number outside the tileset, no map written\n");
+    EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmx"));
+}
+
+TEST(RefusExport, ALevelTheGameRefusesIsRefusedWithTheGamesMessages) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|2|3\n0|1\n3|2\n2|1\n1|1\n1|0\n1|1\n");
+    const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmj"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("niveau.txt:1: W: 2, expected at least 3 cells"), std::string::npos) << e.erreurs;
+    EXPECT_NE(e.erreurs.find("niveau.txt: the game refuses this level, no map written"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmj"));
+}
+
+// Never over a file it reads, and never over an author's image that is not the obstacle tile.
+TEST(RefusExport, NeverWritesOverWhatItReadsOrAnotherImage) {
+    outils::DossierTemp dossier;
+    const std::string niveau = ecritFixture(dossier, fixtures[0]);
+    const std::string texte = outils::litFichier(dossier.chemin() / niveau);
+    fs::create_symlink(niveau, dossier.chemin() / "lien.tmx");
+    Execution e = orpaNiveau(dossier.chemin(), {"export", niveau, "lien.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("\"lien.tmx\" is the level"), std::string::npos) << e.erreurs;
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / niveau), texte);
+
+    dossier.ecrit("export/obstacle-48x48.png", "not an image");
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "export/carte.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("\"export/obstacle-48x48.png\" is already there and is not an image that can be read"),
+              std::string::npos)
+        << e.erreurs;
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "export" / "obstacle-48x48.png"), "not an image");
+    EXPECT_FALSE(fs::exists(dossier.chemin() / "export" / "carte.tmx"));
+
+    // An obstacle tile of the right size, restyled by the author, is kept as it is.
+    sf::Image bleu;
+    bleu.create(48, 48, sf::Color(0, 0, 255, 128));
+    ASSERT_TRUE(bleu.saveToFile((dossier.chemin() / "export" / "obstacle-48x48.png").string()));
+    const std::string tuile = outils::litFichier(dossier.chemin() / "export" / "obstacle-48x48.png");
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "export/carte.tmx"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_NE(e.sortie.find("(tile \"obstacle-48x48.png\", already there)"), std::string::npos) << e.sortie;
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "export" / "obstacle-48x48.png"), tuile);
+}
+
+// A free cell that shows a tile the catalogue marks bloque would come back blocked: export and check say so.
+TEST(RefusExport, FreeCellsOnBloqueTilesAreWarnedAbout) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("tilesets/art.tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                      "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"art\" tilewidth=\"48\" "
+                                      "tileheight=\"48\" tilecount=\"4\" columns=\"2\">\n"
+                                      " <image source=\"art.png\" width=\"96\" height=\"96\"/>\n"
+                                      " <tile id=\"3\" type=\"water\">\n  <properties>\n"
+                                      "   <property name=\"bloque\" type=\"bool\" value=\"true\"/>\n"
+                                      "  </properties>\n </tile>\n</tileset>\n");
+    // Cell (2, 2) is free and shows tile 3, water.
+    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n3|3|3\n3|0|3\n3|3|3\n1|1|1\n1|0|1\n1|1|0\n");
+    const std::string ligne = "niveau.txt:7: warning: cell (2, 2): free, but its tile 3 (water) is marked bloque in "
+                              "\"tilesets/art.tsx\", expected 1 (blocked) or a tile that does not block; a map "
+                              "imported from Tiled would block it\n";
+    const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(e.erreurs, ligne);
+    EXPECT_NE(outils::litFichier(dossier.chemin() / "carte.tmx").find("source=\"tilesets/art.tsx\""),
+              std::string::npos);
+    const Execution c = orpaNiveau(dossier.chemin(), {"check", "niveau.txt"});
+    EXPECT_EQ(c.statut, 0) << resume(c);
+    EXPECT_EQ(c.sortie.substr(0, ligne.size()), ligne);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import's choice of the tileset path, and its warnings
+
+// orpa.tileset gives the header's path back as written, unless it names another image than the map shows.
+TEST(CheminTileset, OrpaTilesetUnlessItNamesAnotherImage) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "autre.png", {96, 96}, {48, 48});
+    const std::string propriete = " <properties>\n  <property name=\"orpa.tileset\" value=\"./tilesets//art.png\"/>\n"
+                                  " </properties>\n <tileset ";
+    dossier.ecrit("cartes/c.tmx", avec(carte_valide, {{" <tileset ", propriete}}));
+    Execution e = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt").substr(0, 20), "./tilesets//art.png|");
+
+    dossier.ecrit("cartes/c.tmx", avec(carte_valide, {{" <tileset ", avec(propriete, {{"art.png", "autre.png"}})}}));
+    e = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_NE(e.erreurs.find("cartes/c.tmx:4: warning: map property orpa.tileset: \"./tilesets//autre.png\" is "
+                             "another image than the art tileset's \"tilesets/art.png\""),
+              std::string::npos)
+        << e.erreurs;
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt").substr(0, 17), "tilesets/art.png|");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The command line
+
+struct CasLigne {
+    const char* nom;
+    std::vector<std::string> arguments;
+    int statut;
+    const char* message; ///< what standard error (or, with status 0, standard output) holds
+};
+
+class LigneDeCommande : public ::testing::TestWithParam<CasLigne> {};
+
+TEST_P(LigneDeCommande, UsageErrorsAndHelp) {
+    const CasLigne& cas = GetParam();
+    outils::DossierTemp dossier;
+    dossier.ecrit("niveau.txt", "x");
+    dossier.ecrit("carte.tmx", "x");
+    const Execution e = orpaNiveau(dossier.chemin(), cas.arguments);
+    EXPECT_EQ(e.statut, cas.statut) << resume(e);
+    EXPECT_NE((cas.statut == 0 ? e.sortie : e.erreurs).find(cas.message), std::string::npos) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), "x");
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx"), "x");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OrpaNiveau, LigneDeCommande,
+    ::testing::Values(
+        CasLigne{"export_help", {"export", "--help"}, 0, "usage: orpa-niveau export LEVEL MAP\n\n"},
+        CasLigne{"import_help", {"import", "--help"}, 0, "usage: orpa-niveau import MAP LEVEL\n\n"},
+        CasLigne{"tool_help", {"--help"}, 0, "orpa-niveau import MAP LEVEL\n"},
+        CasLigne{"import_swapped",
+                 {"import", "niveau.txt", "carte.tmx"},
+                 2,
+                 "\"niveau.txt\" is no map, expected a map saved by Tiled, ending in .tmx, .tmj or .json\n"
+                 "usage: orpa-niveau import MAP LEVEL"},
+        CasLigne{"export_swapped",
+                 {"export", "carte.tmx", "niveau.txt"},
+                 2,
+                 "\"carte.tmx\" is a Tiled file, expected a level file (.txt)\nusage: orpa-niveau export LEVEL MAP"},
+        CasLigne{"export_png", {"export", "niveau.txt", "carte.png"}, 2, "usage: orpa-niveau export LEVEL MAP"},
+        CasLigne{"import_one_file", {"import", "carte.tmx"}, 2, "usage: orpa-niveau import MAP LEVEL"},
+        CasLigne{
+            "import_three_files", {"import", "carte.tmx", "a.txt", "b.txt"}, 2, "usage: orpa-niveau import MAP LEVEL"}),
+    outils::nomDuCas<CasLigne>);
+
 } // namespace
