@@ -9,16 +9,18 @@
 
 #include "Commandes.hpp"
 
-const char* const usage_outil = "usage: orpa-niveau check FILE | preview FILE OUT.png [--scale S] | --help";
+const char* const usage_outil =
+    "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | --help";
 
-const char* const aide_outil = R"(usage: orpa-niveau check FILE
+const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
        orpa-niveau [check | preview] --help
 
 Checks and draws Orpa levels with the game's own loader, checks and tile grid. Run it from the
 folder the game runs from: the tileset path in a level's header is relative to it.
 
-  check     list every problem of the level, or describe it in one line when the game plays it
+  check     list every problem of each level, where the hero can and cannot go, and describe in
+            one line each level the game plays
   preview   draw the whole level into a PNG image, blocked cells and the hero's start marked
 
 Exit status: 0 when the level is playable (and the preview written), 1 when it is refused or the
@@ -61,7 +63,8 @@ int main(int argc, char* argv[]) {
     OptionsCheck check;
     CLI::App* const commande_check = outil.add_subcommand("check", "list every problem of the level");
     prendLesTextes(*commande_check, {aide_check, usage_check});
-    commande_check->add_option("FILE", check.fichier)->required();
+    commande_check->add_flag("--strict", check.strict);
+    commande_check->add_option("FILE", check.fichiers)->required();
 
     OptionsPreview preview;
     CLI::App* const commande_preview = outil.add_subcommand("preview", "draw the whole level into a PNG image");
