@@ -5,14 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <SFML/Graphics/Image.hpp>
-
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
+#include "Processus.hpp"
+#include "ServeurX.hpp"
 #include "outils_test.hpp"
 
 // Xlib last: its macros (None, Status, Bool...) would clash with the C++ headers above.
@@ -51,22 +53,28 @@ std::ostream& operator<<(std::ostream& flux, const Couleur& c) {
     return flux << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')';
 }
 
+Couleur depuis(const sf::Color& c) {
+    return {c.r, c.g, c.b};
+}
+
 const Couleur noir{0, 0, 0};
 
-// Tileset: 4 columns x 2 rows of 48-pixel tiles, numbered row by row. Blue stays 0 in every tile
-// so that the hero's colours (blue 200 or 255) can be told apart from the floor.
-const std::array<Couleur, 8> couleurs_tuiles = {
-    {{200, 40, 0}, {40, 200, 0}, {200, 200, 0}, {120, 60, 0}, {60, 120, 0}, {240, 120, 0}, {120, 240, 0}, {90, 90, 0}}};
+// Tileset: 4 columns x 2 rows of 48-pixel tiles, numbered row by row, each its own flat colour. Their
+// blue stays under 128, so that the hero's colours (blue 200 or 255) can be told apart from the floor.
+Couleur couleurTuile(int n) {
+    return depuis(outils::couleurTuile(static_cast<unsigned>(n)));
+}
 
 // Hero sheet: frames of 24 x 32, each a solid colour that names its column and row, with a white
 // 6 x 8 mark in its top-left corner. Shown at 48 x 48, the mark covers exactly 12 x 12 pixels,
 // which shows the x2 and x1.5 stretch and that the cut starts on the frame's corner.
-const Couleur marque{255, 255, 255};
-const int largeur_marque = 6;
-const int hauteur_marque = 8;
+const outils::FeuilleHeros feuille_heros{{72, 128}, true};
+const Couleur marque = depuis(outils::couleur_marque);
+const int largeur_marque = static_cast<int>(feuille_heros.tailleMarque().x);
+const int hauteur_marque = static_cast<int>(feuille_heros.tailleMarque().y);
 
 Couleur couleurCadre(int colonne, int ligne) {
-    return {std::uint8_t(60 + 80 * colonne), std::uint8_t(50 + 60 * ligne), 200};
+    return depuis(outils::couleurCadre(colonne, ligne));
 }
 
 int numeroTuile(int x, int y) {
@@ -76,7 +84,7 @@ int numeroTuile(int x, int y) {
 struct Niveau {
     int largeur;
     int hauteur;
-    std::vector<std::pair<int, int>> obstacles; ///< blocked cells (x, y) of the presence grid
+    outils::Cellules obstacles; ///< blocked cells (x, y) of the presence grid
 };
 
 // What the window should show: the view's 720 x 336 world region stretched over the window,
@@ -109,7 +117,7 @@ Couleur couleurAttendue(const Scene& s, int px, int py) {
     const int cy = static_cast<int>(std::floor(wy / 48));
     if (cx < 0 || cy < 0 || cx >= s.niveau.largeur || cy >= s.niveau.hauteur)
         return noir;
-    return couleurs_tuiles[numeroTuile(cx, cy)];
+    return couleurTuile(numeroTuile(cx, cy));
 }
 
 struct Capture {
@@ -169,50 +177,18 @@ std::string ecarts(const Capture& c, const Scene& s) {
 
 class Dossier {
 public:
-    Dossier() {
-        fs::create_directories(chemin() / "map");
-        fs::create_directories(chemin() / "tilesets");
-    }
-
     const fs::path& chemin() const { return m_dossier.chemin(); }
 
     void ecrisNiveau(const Niveau& niveau) const {
-        std::ofstream fichier(chemin() / "map" / "base_map.txt");
-        fichier << "tilesets/decor_essai.png|48|48|" << niveau.largeur << '|' << niveau.hauteur << '\n';
-        for (int y = 0; y < niveau.hauteur; ++y)
-            for (int x = 0; x < niveau.largeur; ++x)
-                fichier << numeroTuile(x, y) << (x + 1 < niveau.largeur ? "|" : "\n");
-        for (int y = 0; y < niveau.hauteur; ++y)
-            for (int x = 0; x < niveau.largeur; ++x) {
-                bool bloque = false;
-                for (const auto& [ox, oy] : niveau.obstacles)
-                    bloque = bloque || (ox == x && oy == y);
-                fichier << (bloque ? "1" : "0") << (x + 1 < niveau.largeur ? "|" : "\n");
-            }
+        outils::PlanNiveau plan{"tilesets/decor_essai.png", 48, 48, niveau.largeur, niveau.hauteur};
+        plan.tuile = numeroTuile;
+        plan.bloquee = outils::parmi(niveau.obstacles);
+        outils::ecritNiveau(chemin() / "map" / "base_map.txt", plan);
     }
 
-    void ecrisTileset() const {
-        sf::Image image;
-        image.create(4 * 48, 2 * 48);
-        for (unsigned y = 0; y < image.getSize().y; ++y)
-            for (unsigned x = 0; x < image.getSize().x; ++x) {
-                const Couleur c = couleurs_tuiles[(x / 48) + 4 * (y / 48)];
-                image.setPixel(x, y, sf::Color(c.r, c.g, c.b));
-            }
-        enregistre(image, chemin() / "tilesets" / "decor_essai.png");
-    }
+    void ecrisTileset() const { outils::ecritTileset(chemin() / "tilesets" / "decor_essai.png", 4, 2); }
 
-    void ecrisHeros() const {
-        sf::Image image;
-        image.create(3 * 24, 4 * 32);
-        for (unsigned y = 0; y < image.getSize().y; ++y)
-            for (unsigned x = 0; x < image.getSize().x; ++x) {
-                const bool dans_marque = x % 24 < largeur_marque && y % 32 < hauteur_marque;
-                const Couleur c = dans_marque ? marque : couleurCadre(int(x / 24), int(y / 32));
-                image.setPixel(x, y, sf::Color(c.r, c.g, c.b));
-            }
-        enregistre(image, chemin() / "tilesets" / "Pelmur.png");
-    }
+    void ecrisHeros() const { outils::ecritFeuilleHeros(chemin() / "tilesets" / "Pelmur.png", feuille_heros); }
 
     void ecrisTout(const Niveau& niveau) const {
         ecrisNiveau(niveau);
@@ -221,11 +197,6 @@ public:
     }
 
 private:
-    static void enregistre(const sf::Image& image, const fs::path& chemin) {
-        if (!image.saveToFile(chemin.string()))
-            throw std::runtime_error("cannot write " + chemin.string());
-    }
-
     outils::DossierTemp m_dossier;
 };
 
@@ -473,11 +444,11 @@ TEST_F(JeuComplet, PremiereImageMontreLeNiveauEtLeHerosDebout) {
         const char* quoi;
     };
     const Point points[] = {
-        {2, 2, couleurs_tuiles[0], "cell (0, 0), tile 0, near its top-left corner"},
-        {45, 45, couleurs_tuiles[0], "cell (0, 0) near its bottom-right corner"},
-        {48 * 4 + 24, 24, couleurs_tuiles[4], "cell (4, 0): tile 4 is the first of the tileset's second row"},
-        {48 * 2 + 24, 48 * 1 + 24, couleurs_tuiles[5], "cell (2, 1), tile 5"},
-        {48 * 11 + 47, 48 * 4 + 47, couleurs_tuiles[(11 + 12) % 8], "last pixel of the level"},
+        {2, 2, couleurTuile(0), "cell (0, 0), tile 0, near its top-left corner"},
+        {45, 45, couleurTuile(0), "cell (0, 0) near its bottom-right corner"},
+        {48 * 4 + 24, 24, couleurTuile(4), "cell (4, 0): tile 4 is the first of the tileset's second row"},
+        {48 * 2 + 24, 48 * 1 + 24, couleurTuile(5), "cell (2, 1), tile 5"},
+        {48 * 11 + 47, 48 * 4 + 47, couleurTuile((11 + 12) % 8), "last pixel of the level"},
         {48 * 12, 24, noir, "cell (12, 0), right of the level"},
         {24, 48 * 5, noir, "cell (0, 5), below the level"},
         {719, 335, noir, "window's bottom-right pixel"},
@@ -486,8 +457,8 @@ TEST_F(JeuComplet, PremiereImageMontreLeNiveauEtLeHerosDebout) {
         {48 + 12, 48 + 11, couleurCadre(1, 2), "right of the mark: column 1, row 2, standing facing down"},
         {48 + 11, 48 + 12, couleurCadre(1, 2), "below the mark"},
         {95, 95, couleurCadre(1, 2), "hero's bottom-right pixel"},
-        {96, 95, couleurs_tuiles[numeroTuile(2, 1)], "right of the hero: cell (2, 1)"},
-        {95, 96, couleurs_tuiles[numeroTuile(1, 2)], "below the hero: cell (1, 2)"},
+        {96, 95, couleurTuile(numeroTuile(2, 1)), "right of the hero: cell (2, 1)"},
+        {95, 96, couleurTuile(numeroTuile(1, 2)), "below the hero: cell (1, 2)"},
     };
     for (const Point& p : points) {
         SCOPED_TRACE(p.quoi);

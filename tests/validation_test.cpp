@@ -11,8 +11,13 @@
 
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
+#include "DossierTemp.hpp"
 #include "Hero.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
+#include "Processus.hpp"
 #include "Regles.hpp"
+#include "ServeurX.hpp"
 #include "TileMap.hpp"
 #include "ValideNiveau.hpp"
 #include "outils_test.hpp"
@@ -23,56 +28,12 @@ namespace {
 
 const std::string fichier_niveau = "map/base_map.txt";
 
+using outils::avecLigne;
 using outils::DossierTemp;
-
-// A solid image of `largeur` x `hauteur` pixels at `relatif` in `dossier`; its full path.
-fs::path ecritImage(const DossierTemp& dossier, const std::string& relatif, unsigned int largeur,
-                    unsigned int hauteur) {
-    const fs::path cible = dossier.chemin() / relatif;
-    fs::create_directories(cible.parent_path());
-    sf::Image image;
-    image.create(largeur, hauteur, sf::Color(30, 120, 60));
-    image.saveToFile(cible.string());
-    return cible;
-}
-
-// The lines of a well-formed level: tile number 1 and a free cell everywhere. Index 0 is the
-// header (line 1 of the file), 1 to H the tile rows, H + 1 to 2H the presence rows.
-std::vector<std::string> lignesNiveau(const std::string& entete, int W, int H) {
-    std::vector<std::string> lignes{entete};
-    std::string tiles, presences;
-    for (int x = 0; x < W; ++x) {
-        tiles += (x ? "|1" : "1");
-        presences += (x ? "|0" : "0");
-    }
-    for (int y = 0; y < H; ++y)
-        lignes.push_back(tiles);
-    for (int y = 0; y < H; ++y)
-        lignes.push_back(presences);
-    return lignes;
-}
-
-std::string joint(const std::vector<std::string>& lignes, const std::string& fin = "\n") {
-    std::string texte;
-    for (const std::string& ligne : lignes)
-        texte += ligne + fin;
-    return texte;
-}
-
-std::string niveau(const std::string& entete, int W, int H) {
-    return joint(lignesNiveau(entete, W, H));
-}
-
-// The level text with line `index` (0 = header) replaced, or only the first `garde` lines kept.
-std::string avecLigne(std::vector<std::string> lignes, std::size_t index, const std::string& ligne) {
-    lignes.at(index) = ligne;
-    return joint(lignes);
-}
-
-std::string premieresLignes(std::vector<std::string> lignes, std::size_t garde) {
-    lignes.resize(garde);
-    return joint(lignes);
-}
+using outils::joint;
+using outils::lignesNiveau;
+using outils::premieresLignes;
+using outils::texteNiveau;
 
 std::vector<ProblemeNiveau> verifieTexte(const std::string& texte) {
     DossierTemp dossier;
@@ -110,7 +71,7 @@ std::ostream& operator<<(std::ostream& flux, const CasRefuse& cas) {
 }
 
 std::vector<CasRefuse> casRefuses() {
-    const auto base = lignesNiveau("t.png|48|48|5|5", 5, 5);
+    const auto base = lignesNiveau({"t.png", 48, 48, 5, 5});
     const std::string entete_attendu = "tileset path|tile width|tile height|W|H";
     return {
         {"EnteteQuatreChamps", avecLigne(base, 0, "t.png|48|48|5"), 1,
@@ -138,7 +99,7 @@ std::vector<CasRefuse> casRefuses() {
         {"WNegatif", avecLigne(base, 0, "t.png|48|48|-3|5"), 1,
          "W: -3, expected at least 3 cells (the hero walks inside the outer ring)"},
         {"HNul", avecLigne(base, 0, "t.png|48|48|5|0"), 1, "H: 0, expected at least 3 cells"},
-        {"DeuxCasesDeLarge", niveau("t.png|48|48|2|5", 2, 5), 1, "W: 2, expected at least 3 cells"},
+        {"DeuxCasesDeLarge", texteNiveau({"t.png", 48, 48, 2, 5}), 1, "W: 2, expected at least 3 cells"},
         {"TropDeCases", "t.png|48|48|3000|3000\n", 1,
          "W x H: 3000 x 3000 = 9000000 cells, expected at most 4194304 (2048 x 2048)"},
         // 2^32 cells: a 32-bit product would wrap to 0 and let it through.
@@ -159,13 +120,14 @@ std::vector<CasRefuse> casRefuses() {
         {"LigneDePresencesCourte", avecLigne(base, 7, "0|0|0|0"), 8, "presence row 1: 4 fields, expected 5 (W)"},
         {"SansPresences", premieresLignes(base, 6), 7,
          "presence row 0: missing, the file ends after line 6, expected 5 presence rows (H) of 5 fields"},
-        {"Tiles8PixelsSur5x5", niveau("t.png|8|8|5|5", 5, 5), 1,
+        {"Tiles8PixelsSur5x5", texteNiveau({"t.png", 8, 8, 5, 5}), 1,
          "hero start: pixel (48, 48) falls on column 6, row 6 with 8 x 8 tiles, expected columns 1 to 3 and rows 1 "
          "to 3, inside the outer ring"},
-        {"Tiles12PixelsSur5x5", niveau("t.png|12|12|5|5", 5, 5), 1, "hero start: pixel (48, 48) falls on column 4"},
-        {"Tiles64Pixels", niveau("t.png|64|64|5|5", 5, 5), 1,
+        {"Tiles12PixelsSur5x5", texteNiveau({"t.png", 12, 12, 5, 5}), 1,
+         "hero start: pixel (48, 48) falls on column 4"},
+        {"Tiles64Pixels", texteNiveau({"t.png", 64, 64, 5, 5}), 1,
          "hero start: pixel (48, 48) falls on column 0.75, row 0.75 with 64 x 64 tiles"},
-        {"DepartSousLaDerniereLigne", niveau("t.png|48|8|5|7", 5, 7), 1,
+        {"DepartSousLaDerniereLigne", texteNiveau({"t.png", 48, 8, 5, 7}), 1,
          "hero start: pixel (48, 48) falls on column 1, row 6 with 48 x 8 tiles, expected columns 1 to 3 and rows 1 "
          "to 5"},
     };
@@ -202,7 +164,7 @@ std::ostream& operator<<(std::ostream& flux, const CasAccepte& cas) {
 }
 
 std::vector<CasAccepte> casAcceptes() {
-    const auto base = lignesNiveau("t.png|48|48|5|5", 5, 5);
+    const auto base = lignesNiveau({"t.png", 48, 48, 5, 5});
     auto long_court = base;
     long_court[1] = "1|1|1|1|1|1";
     long_court[2] = "1|1|1|1";
@@ -215,8 +177,8 @@ std::vector<CasAccepte> casAcceptes() {
         {"BienForme", joint(base), ""},
         {"FinsDeLigneCRLF", joint(base, "\r\n"), ""},
         {"DerniereLigneSansSautDeLigne", joint(base).substr(0, joint(base).size() - 1), ""},
-        {"PlusPetitNiveau3x3", niveau("t.png|48|48|3|3", 3, 3), ""},
-        {"DepartSurLaColonneWMoins2", niveau("t.png|16|16|5|5", 5, 5), ""},
+        {"PlusPetitNiveau3x3", texteNiveau({"t.png", 48, 48, 3, 3}), ""},
+        {"DepartSurLaColonneWMoins2", texteNiveau({"t.png", 16, 16, 5, 5}), ""},
         {"BlancsDansLeChemin", avecLigne(base, 0, "  mes tuiles/t 1.png |48|48|5|5"), ""},
         {"NombresSuivisDeLettres", joint(lettres), ""},
         {"BarreEnFinDeLigneDePresences", avecLigne(base, 7, "0|0|0|0|0|"),
@@ -250,7 +212,7 @@ TEST_P(NiveauAccepte, HasNoError) {
 INSTANTIATE_TEST_SUITE_P(Validation, NiveauAccepte, ::testing::ValuesIn(casAcceptes()), outils::nomDuCas<CasAccepte>);
 
 TEST(Validation, ListsEveryProblemInFileOrder) {
-    auto lignes = lignesNiveau("t.png|48|48|5|5", 5, 5);
+    auto lignes = lignesNiveau({"t.png", 48, 48, 5, 5});
     lignes[9] = "0|0|0";       // line 10: short presence row, the level's error on the grid
     lignes[4] = "1|1|1|1|x";   // line 5: unreadable tile number
     lignes[2] = "1|1|1|1|1|1"; // line 3: long tile row, only a warning
@@ -279,7 +241,7 @@ TEST(Validation, UnopenedFileIsOneProblemWithoutLine) {
 TEST(Validation, TilesetMustHoldOneTileWidth) {
     ArrayMap carte;
     DossierTemp dossier;
-    carte.genereMap(dossier.ecrit("niveau.txt", niveau("tilesets/etroit.png|48|48|5|5", 5, 5)).string());
+    carte.genereMap(dossier.ecrit("niveau.txt", texteNiveau({"tilesets/etroit.png", 48, 48, 5, 5})).string());
     const struct {
         sf::Vector2u taille;
         bool erreur;
@@ -310,7 +272,8 @@ TEST(Validation, TilesetMustHoldOneTileWidth) {
     }
 
     // What main hands it after the grid refused the image: the size read from the file itself.
-    EXPECT_EQ(tailleImage(ecritImage(dossier, "etroit.png", 40, 30).string()), sf::Vector2u(40, 30));
+    EXPECT_EQ(tailleImage(outils::ecritTileset(dossier.chemin() / "etroit.png", 1, 1, sf::Vector2u(40, 30)).string()),
+              sf::Vector2u(40, 30));
     EXPECT_EQ(tailleImage((dossier.chemin() / "absent.png").string()), sf::Vector2u(0, 0));
 }
 
@@ -376,10 +339,10 @@ class JeuRefuse : public ::testing::TestWithParam<CasJeu> {};
 TEST_P(JeuRefuse, ExitsWith255AndOneLine) {
     const CasJeu& cas = GetParam();
     DossierTemp dossier;
-    ecritImage(dossier, "tilesets/t.png", 96, 48);
-    ecritImage(dossier, "tilesets/etroit.png", 40, 40);
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "etroit.png", 1, 1, sf::Vector2u(40, 40));
     if (!cas.sans_feuille)
-        ecritImage(dossier, "tilesets/Pelmur.png", 72, 128);
+        outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
     if (!cas.sans_niveau)
         dossier.ecrit(fichier_niveau, cas.niveau);
 
@@ -405,16 +368,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CasJeu{"NiveauAbsent", "", true, false, ""},
         CasJeu{"FichierVide", "", false, false, "map/base_map.txt:1: header: the file is empty, expected "},
-        CasJeu{"DepartHorsDuTerrain", niveau("tilesets/t.png|8|8|5|5", 5, 5), false, false,
+        CasJeu{"DepartHorsDuTerrain", texteNiveau({"tilesets/t.png", 8, 8, 5, 5}), false, false,
                "map/base_map.txt:1: hero start: pixel (48, 48) falls on column 6, row 6 with 8 x 8 tiles"},
-        CasJeu{"PresencesCourtes", premieresLignes(lignesNiveau("tilesets/t.png|48|48|5|5", 5, 5), 9), false, false,
+        CasJeu{"PresencesCourtes", premieresLignes(lignesNiveau({"tilesets/t.png", 48, 48, 5, 5}), 9), false, false,
                "map/base_map.txt:10: presence row 3: missing, the file ends after line 9"},
-        CasJeu{"TilesetPlusEtroitQuUneTile", niveau("tilesets/etroit.png|48|48|5|5", 5, 5), false, false,
+        CasJeu{"TilesetPlusEtroitQuUneTile", texteNiveau({"tilesets/etroit.png", 48, 48, 5, 5}), false, false,
                "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" is 40 pixels wide, expected at least one "
                "tile width, 48 pixels\n"},
-        CasJeu{"TilesetAbsent", niveau("tilesets/absent.png|48|48|5|5", 5, 5), false, false,
+        CasJeu{"TilesetAbsent", texteNiveau({"tilesets/absent.png", 48, 48, 5, 5}), false, false,
                "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" cannot be loaded, expected an image file"},
-        CasJeu{"FeuilleDuHerosAbsente", niveau("tilesets/t.png|48|48|5|5", 5, 5), false, true,
+        CasJeu{"FeuilleDuHerosAbsente", texteNiveau({"tilesets/t.png", 48, 48, 5, 5}), false, true,
                "tilesets/Pelmur.png: hero sprite sheet: the image cannot be loaded, expected an image of at least "
                "72 x 128 pixels"}),
     outils::nomDuCas<CasJeu>);
@@ -422,9 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
 // A mistake in the checks would refuse good levels too: the game must still start and keep running.
 TEST(ValidationJeu, AcceptedLevelKeepsRunning) {
     DossierTemp dossier;
-    ecritImage(dossier, "tilesets/t.png", 96, 48);
-    ecritImage(dossier, "tilesets/Pelmur.png", 72, 128);
-    dossier.ecrit(fichier_niveau, avecLigne(lignesNiveau("tilesets/t.png|48|48|8|6", 8, 6), 8, "0|1|0|0|0|0|0|0|"));
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    dossier.ecrit(fichier_niveau, avecLigne(lignesNiveau({"tilesets/t.png", 48, 48, 8, 6}), 8, "0|1|0|0|0|0|0|0|"));
     const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(2));
     EXPECT_FALSE(execution.fini) << "status " << execution.statut << "\n" << execution.erreurs;
     EXPECT_EQ(execution.sortie, "");
@@ -449,8 +412,8 @@ TEST(ValidationDeplacement, RandomKeysKeepTheHeroInsideTheInterior) {
     // is gone, and the connections pile up: one context kept for the rest of the run keeps a single one.
     outils::gardeContexte();
     DossierTemp dossier;
-    const std::string tileset = ecritImage(dossier, "tileset.png", 192, 192).string();
-    const std::string feuille = ecritImage(dossier, "feuille.png", 72, 128).string();
+    const std::string tileset = outils::ecritTileset(dossier.chemin() / "tileset.png", 4, 4).string();
+    const std::string feuille = outils::ecritFeuilleHeros(dossier.chemin() / "feuille.png").string();
     const sf::Keyboard::Key fleches[] = {sf::Keyboard::Right, sf::Keyboard::Left, sf::Keyboard::Up, sf::Keyboard::Down};
 
     std::mt19937 alea(20240611u);
