@@ -1,10 +1,9 @@
+// The level checks on their own: every refused level's first error, its line and what it says; the
+// accepted quirks and their warnings; the tileset check. No window and no X server.
+
 #include <gtest/gtest.h>
 
-#include <SFML/Graphics.hpp>
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <random>
+#include <SFML/System/Vector2.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,17 +11,10 @@
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
 #include "DossierTemp.hpp"
-#include "Hero.hpp"
 #include "ImagesEssai.hpp"
 #include "NiveauEssai.hpp"
-#include "Processus.hpp"
-#include "Regles.hpp"
-#include "ServeurX.hpp"
-#include "TileMap.hpp"
 #include "ValideNiveau.hpp"
 #include "outils_test.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -290,209 +282,6 @@ TEST(Validation, ReportsOnlyTheFirstErrorAndNeverAWarning) {
     std::ostringstream rien;
     EXPECT_FALSE(signalePremiereErreur({problemes[0]}, "niveau.txt", rien));
     EXPECT_EQ(rien.str(), "");
-}
-
-// ---------------------------------------------------------------------------------------------
-// The game itself on a level folder, under an X server: its window opens before the level is read.
-
-// Gives this process a display: the one in DISPLAY, or an Xvfb of its own, stopped at exit.
-void assureAffichage() {
-    const char* affichage = std::getenv("DISPLAY");
-    if (affichage && *affichage)
-        return;
-    static const outils::ServeurX serveur;
-    ::setenv("DISPLAY", serveur.nom().c_str(), 1);
-}
-
-using outils::Execution;
-
-// Runs the game in `dossier`. A run that has not ended after `attente` is ended and reported as not
-// finished: for a refused level that is a failure, for an accepted one what should happen.
-Execution lanceJeu(const fs::path& dossier, std::chrono::milliseconds attente) {
-    assureAffichage();
-    return outils::execute(ORPA_BINAIRE, {}, dossier, attente);
-}
-
-// The lines of `texte` that start with `debut`.
-int lignesQuiCommencentPar(const std::string& texte, const std::string& debut) {
-    std::istringstream flux(texte);
-    int nombre = 0;
-    for (std::string ligne; std::getline(flux, ligne);)
-        nombre += ligne.rfind(debut, 0) == 0;
-    return nombre;
-}
-
-struct CasJeu {
-    std::string nom;
-    std::string niveau; ///< map/base_map.txt; not written when empty and `sans_niveau`
-    bool sans_niveau;
-    bool sans_feuille;  ///< no tilesets/Pelmur.png
-    std::string erreur; ///< the one line of ours expected on standard error, or its start
-};
-
-std::ostream& operator<<(std::ostream& flux, const CasJeu& cas) {
-    return flux << cas.nom;
-}
-
-class JeuRefuse : public ::testing::TestWithParam<CasJeu> {};
-
-TEST_P(JeuRefuse, ExitsWith255AndOneLine) {
-    const CasJeu& cas = GetParam();
-    DossierTemp dossier;
-    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
-    outils::ecritTileset(dossier.chemin() / "tilesets" / "etroit.png", 1, 1, sf::Vector2u(40, 40));
-    if (!cas.sans_feuille)
-        outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
-    if (!cas.sans_niveau)
-        dossier.ecrit(fichier_niveau, cas.niveau);
-
-    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(60));
-    ASSERT_TRUE(execution.fini) << "the game kept running on a level it should refuse";
-    EXPECT_EQ(execution.statut, 255) << execution.erreurs;
-    if (cas.sans_niveau) {
-        EXPECT_EQ(execution.sortie, "Erreur chargement niveau\n");
-        EXPECT_EQ(execution.erreurs.find(fichier_niveau), std::string::npos) << execution.erreurs;
-        EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "tilesets/"), 0) << execution.erreurs;
-    } else {
-        EXPECT_EQ(execution.sortie, "");
-        const std::string prefixe = cas.sans_feuille ? "tilesets/Pelmur.png: " : fichier_niveau + ":";
-        EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, prefixe), 1) << execution.erreurs;
-        EXPECT_NE(("\n" + execution.erreurs).find("\n" + cas.erreur), std::string::npos)
-            << "wanted " << cas.erreur << "\ngot\n"
-            << execution.erreurs;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    ValidationJeu, JeuRefuse,
-    ::testing::Values(
-        CasJeu{"NiveauAbsent", "", true, false, ""},
-        CasJeu{"FichierVide", "", false, false, "map/base_map.txt:1: header: the file is empty, expected "},
-        CasJeu{"DepartHorsDuTerrain", texteNiveau({"tilesets/t.png", 8, 8, 5, 5}), false, false,
-               "map/base_map.txt:1: hero start: pixel (48, 48) falls on column 6, row 6 with 8 x 8 tiles"},
-        CasJeu{"PresencesCourtes", premieresLignes(lignesNiveau({"tilesets/t.png", 48, 48, 5, 5}), 9), false, false,
-               "map/base_map.txt:10: presence row 3: missing, the file ends after line 9"},
-        CasJeu{"TilesetPlusEtroitQuUneTile", texteNiveau({"tilesets/etroit.png", 48, 48, 5, 5}), false, false,
-               "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" is 40 pixels wide, expected at least one "
-               "tile width, 48 pixels\n"},
-        CasJeu{"TilesetAbsent", texteNiveau({"tilesets/absent.png", 48, 48, 5, 5}), false, false,
-               "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" cannot be loaded, expected an image file"},
-        CasJeu{"FeuilleDuHerosAbsente", texteNiveau({"tilesets/t.png", 48, 48, 5, 5}), false, true,
-               "tilesets/Pelmur.png: hero sprite sheet: the image cannot be loaded, expected an image of at least "
-               "72 x 128 pixels"}),
-    outils::nomDuCas<CasJeu>);
-
-// A mistake in the checks would refuse good levels too: the game must still start and keep running.
-TEST(ValidationJeu, AcceptedLevelKeepsRunning) {
-    DossierTemp dossier;
-    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
-    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
-    dossier.ecrit(fichier_niveau, avecLigne(lignesNiveau({"tilesets/t.png", 48, 48, 8, 6}), 8, "0|1|0|0|0|0|0|0|"));
-    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(2));
-    EXPECT_FALSE(execution.fini) << "status " << execution.statut << "\n" << execution.erreurs;
-    EXPECT_EQ(execution.sortie, "");
-    EXPECT_EQ(execution.erreurs.find("map/base_map.txt"), std::string::npos) << execution.erreurs;
-}
-
-// ---------------------------------------------------------------------------------------------
-// No key sequence on an accepted level takes the hero out of the interior.
-//
-// Why the rules stay in range on an accepted level: the start s = 48 / tile size lies in [1, W - 2]
-// (and likewise down). A step right is taken only when W - 1 > x + 1, i.e. x < W - 2, and moves x by
-// a quarter; a step left only when x > 1. So x never leaves (0.75, W - 1.75), and on levels whose start
-// is a multiple of a quarter tile it never leaves [1, W - 2]. Every cell the rules look at is then
-// x - 1 to x + 1 truncated, inside 0 .. W - 1, and every presence index is below W x H, which the
-// presence grid holds since the level was accepted. The overlap test and the presence reading also
-// refuse out-of-grid cells on their own. This test walks random accepted levels to show the first half
-// holds; the sanitizer build, with the library's range checks on, shows that nothing reads outside.
-
-TEST(ValidationDeplacement, RandomKeysKeepTheHeroInsideTheInterior) {
-    assureAffichage();
-    // SFML opens a new X connection each time its shared GL context is rebuilt, after the last texture
-    // is gone, and the connections pile up: one context kept for the rest of the run keeps a single one.
-    outils::gardeContexte();
-    DossierTemp dossier;
-    const std::string tileset = outils::ecritTileset(dossier.chemin() / "tileset.png", 4, 4).string();
-    const std::string feuille = outils::ecritFeuilleHeros(dossier.chemin() / "feuille.png").string();
-    const sf::Keyboard::Key fleches[] = {sf::Keyboard::Right, sf::Keyboard::Left, sf::Keyboard::Up, sf::Keyboard::Down};
-
-    std::mt19937 alea(20240611u);
-    auto tirage = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(alea); };
-    int acceptes = 0, refuses = 0;
-    int bords[4] = {0, 0, 0, 0}; // presses that ended against the right, left, top and bottom border
-
-    for (int essai = 0; acceptes < 60 && essai < 2000; ++essai) {
-        // Half the sizes put the start on a quarter tile near the outer ring, where the guards are
-        // tight; the others are any size, most of them refused or off the quarter-tile grid.
-        const int alignees[] = {16, 24, 32, 48};
-        const int tw = tirage(0, 1) ? alignees[tirage(0, 3)] : tirage(1, 52);
-        const int th = tirage(0, 1) ? alignees[tirage(0, 3)] : tirage(1, 52);
-        const int W = tirage(3, 48 / tw + 6);
-        const int H = tirage(3, 48 / th + 6);
-        std::vector<std::string> lignes{"t.png|" + std::to_string(tw) + "|" + std::to_string(th) + "|" +
-                                        std::to_string(W) + "|" + std::to_string(H)};
-        for (int y = 0; y < H; ++y) {
-            std::string ligne;
-            for (int x = 0; x < W; ++x)
-                ligne += (x ? "|" : "") + std::to_string(tirage(0, 5));
-            lignes.push_back(ligne);
-        }
-        for (int y = 0; y < H; ++y) {
-            std::string ligne;
-            for (int x = 0; x < W; ++x)
-                ligne += std::string(x ? "|" : "") + (tirage(0, 5) == 0 ? "1" : "0");
-            if (tirage(0, 9) == 0)
-                ligne += "|"; // the accepted quirk: every later entry moves up by one
-            lignes.push_back(ligne);
-        }
-        const fs::path chemin = dossier.ecrit("niveau.txt", joint(lignes));
-        ArrayMap carte;
-        carte.genereMap(chemin.string());
-        if (contientErreur(verifieNiveau(carte))) {
-            ++refuses;
-            continue;
-        }
-        ++acceptes;
-        SCOPED_TRACE(lignes[0]);
-
-        const std::vector<int> level = carte.getLevel();
-        const std::vector<bool> presences = carte.getPresences();
-        TileMap map;
-        ASSERT_TRUE(map.load(tileset, sf::Vector2u(static_cast<unsigned>(tw), static_cast<unsigned>(th)), level.data(),
-                             static_cast<unsigned>(W), static_cast<unsigned>(H)));
-        Hero perso;
-        ASSERT_TRUE(chargeHeros(perso, feuille));
-        EtatBoucle etat = creeEtatBoucle(carte);
-        Monde monde{perso, map, presences, carte};
-        // Starts on a quarter tile, where the guards hold the hero to [1, W - 2] and [1, H - 2] exactly.
-        const bool grille_x = 192 % tw == 0;
-        const bool grille_y = 192 % th == 0;
-        const float marge = 1e-3f;
-
-        for (int appui = 0; appui < 250; ++appui) {
-            const sf::Keyboard::Key touche = fleches[tirage(0, 3)];
-            etat.timer = sf::milliseconds(tirage(101, 300));
-            gereAppui(touche, etat, monde, sf::Vector2u(720, 336));
-            const float x = perso.getPosition().x / carte.m_largeur_tile;
-            const float y = perso.getPosition().y / carte.m_hauteur_tile;
-            const bool dedans = x > 0.75f - marge && x < W - 1.75f + marge && y > 0.75f - marge &&
-                                y < H - 1.75f + marge && (!grille_x || (x >= 1.f && x <= W - 2.f)) &&
-                                (!grille_y || (y >= 1.f && y <= H - 2.f));
-            if (!dedans) {
-                ADD_FAILURE() << "after press " << appui << " the hero is at (" << x << ", " << y << ") on a " << W
-                              << " x " << H << " level";
-                return;
-            }
-            bords[0] += x > W - 2.25f;
-            bords[1] += x < 1.25f;
-            bords[2] += y < 1.25f;
-            bords[3] += y > H - 2.25f;
-        }
-    }
-    EXPECT_EQ(acceptes, 60) << refuses << " refused";
-    EXPECT_GT(refuses, 0) << "the random levels should include refused ones (small tiles, big tiles)";
-    for (int b : bords)
-        EXPECT_GT(b, 0) << "every border should be reached";
 }
 
 } // namespace
