@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
+#include <algorithm>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ArrayMap.hpp"
+#include "CasesBloquees.hpp"
 #include "Demarrage.hpp"
 #include "DossierTemp.hpp"
 #include "Hero.hpp"
@@ -20,12 +23,9 @@
 #include "ValideNiveau.hpp"
 #include "outils_test.hpp"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 using outils::DossierTemp;
-using outils::joint;
 
 // No key sequence on an accepted level takes the hero out of the interior.
 //
@@ -37,8 +37,20 @@ using outils::joint;
 // presence grid holds since the level was accepted. The overlap test and the presence reading also
 // refuse out-of-grid cells on their own. This test walks random accepted levels to show the first half
 // holds; the sanitizer build, with the library's range checks on, shows that nothing reads outside.
+//
+// And with 48 x 48-pixel tiles, the hero's own size, no press ever puts his box over a cell that the
+// presence grid marks as blocked, unless he started on it: the game never checks the start (48, 48).
+// Smaller tiles let him walk over obstacles, since only the cells next to his corner are looked at, and
+// taller ones let the untruncated row term read another cell's entry: that is how the game plays them.
 
-TEST(ValidationDeplacement, RandomKeysKeepTheHeroInsideTheInterior) {
+// The box one step further on, where a press that the rules refused would have put the hero.
+sf::FloatRect unPasPlusLoin(sf::FloatRect boite, sf::Keyboard::Key touche, const EtatBoucle& etat) {
+    boite.left += touche == sf::Keyboard::Right ? etat.cran_x : touche == sf::Keyboard::Left ? -etat.cran_x : 0.f;
+    boite.top += touche == sf::Keyboard::Down ? etat.cran_y : touche == sf::Keyboard::Up ? -etat.cran_y : 0.f;
+    return boite;
+}
+
+TEST(ValidationDeplacement, RandomKeysKeepTheHeroInTheInteriorAndOffBlockedCells) {
     outils::assureAffichage();
     // SFML opens a new X connection each time its shared GL context is rebuilt, after the last texture
     // is gone, and the connections pile up: one context kept for the rest of the run keeps a single one.
@@ -50,41 +62,48 @@ TEST(ValidationDeplacement, RandomKeysKeepTheHeroInsideTheInterior) {
 
     std::mt19937 alea(20240611u);
     auto tirage = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(alea); };
-    int acceptes = 0, refuses = 0;
-    int bords[4] = {0, 0, 0, 0}; // presses that ended against the right, left, top and bottom border
+    int acceptes = 0, refuses = 0; // levels of the mixed kind below
+    int encombres = 0;             // levels of 48-pixel tiles with a third of their cells blocked
+    int bords[4] = {0, 0, 0, 0};   // presses that ended against the right, left, top and bottom border
+    int appuis_48 = 0;             // presses on levels of 48 x 48-pixel tiles, each one checked for obstacles
+    int arrets_obstacle = 0;       // of those, presses refused where the step would have overlapped an obstacle
+    int departs_bloques = 0;       // 48-pixel levels whose start cell is blocked
 
-    for (int essai = 0; acceptes < 60 && essai < 2000; ++essai) {
-        // Half the sizes put the start on a quarter tile near the outer ring, where the guards are
-        // tight; the others are any size, most of them refused or off the quarter-tile grid.
+    for (int essai = 0; (acceptes < 60 || encombres < 30) && essai < 3000; ++essai) {
+        // Every third try, 30 in all, is a level of 48-pixel tiles with room to walk and a third of its
+        // cells blocked, so that the hero keeps meeting obstacles. Of the mixed kind, half the sizes put the
+        // start on a quarter tile near the outer ring, where the guards are tight; the rest are any size,
+        // most of them refused or off the quarter-tile grid.
+        const bool encombre = encombres < 30 && (essai % 3 == 0 || acceptes == 60);
+        if (!encombre && acceptes == 60)
+            continue;
         const int alignees[] = {16, 24, 32, 48};
-        const int tw = tirage(0, 1) ? alignees[tirage(0, 3)] : tirage(1, 52);
-        const int th = tirage(0, 1) ? alignees[tirage(0, 3)] : tirage(1, 52);
-        const int W = tirage(3, 48 / tw + 6);
-        const int H = tirage(3, 48 / th + 6);
-        std::vector<std::string> lignes{"t.png|" + std::to_string(tw) + "|" + std::to_string(th) + "|" +
-                                        std::to_string(W) + "|" + std::to_string(H)};
-        for (int y = 0; y < H; ++y) {
-            std::string ligne;
-            for (int x = 0; x < W; ++x)
-                ligne += (x ? "|" : "") + std::to_string(tirage(0, 5));
-            lignes.push_back(ligne);
+        int tw = 48, th = 48, W = 0, H = 0;
+        if (encombre) {
+            W = tirage(5, 16);
+            H = tirage(5, 12);
+        } else {
+            tw = tirage(0, 1) ? alignees[tirage(0, 3)] : tirage(1, 52);
+            th = tirage(0, 1) ? alignees[tirage(0, 3)] : tirage(1, 52);
+            W = tirage(3, 48 / tw + 6);
+            H = tirage(3, 48 / th + 6);
         }
-        for (int y = 0; y < H; ++y) {
-            std::string ligne;
-            for (int x = 0; x < W; ++x)
-                ligne += std::string(x ? "|" : "") + (tirage(0, 5) == 0 ? "1" : "0");
+        outils::PlanNiveau plan{"t.png", static_cast<unsigned>(tw), static_cast<unsigned>(th), W, H};
+        plan.tuile = [&](int, int) { return tirage(0, 5); };
+        plan.bloquee = [&](int, int) { return tirage(0, encombre ? 2 : 5) == 0; };
+        std::vector<std::string> lignes = outils::lignesNiveau(plan);
+        for (int y = 0; y < H; ++y)
             if (tirage(0, 9) == 0)
-                ligne += "|"; // the accepted quirk: every later entry moves up by one
-            lignes.push_back(ligne);
-        }
-        const fs::path chemin = dossier.ecrit("niveau.txt", joint(lignes));
+                lignes[static_cast<std::size_t>(1 + H + y)] += "|"; // the accepted quirk: later entries move up by one
+        const std::filesystem::path chemin = dossier.ecrit("niveau.txt", outils::joint(lignes));
         ArrayMap carte;
         carte.genereMap(chemin.string());
         if (contientErreur(verifieNiveau(carte))) {
+            ASSERT_FALSE(encombre) << "a level of 48-pixel tiles refused: " << lignes[0];
             ++refuses;
             continue;
         }
-        ++acceptes;
+        ++(encombre ? encombres : acceptes);
         SCOPED_TRACE(lignes[0]);
 
         const std::vector<int> level = carte.getLevel();
@@ -100,9 +119,23 @@ TEST(ValidationDeplacement, RandomKeysKeepTheHeroInsideTheInterior) {
         const bool grille_x = 192 % tw == 0;
         const bool grille_y = 192 % th == 0;
         const float marge = 1e-3f;
+        const bool tuiles_48 = tw == 48 && th == 48;
+        const sf::Vector2f taille_tuile(48.f, 48.f);
+        const auto obstaclesSous = [&](const sf::FloatRect& boite) {
+            return outils::casesBloqueesSous(boite, presences, W, H, taille_tuile);
+        };
+        const std::vector<sf::Vector2i> depart =
+            tuiles_48 ? obstaclesSous(perso.getCaseBox()) : std::vector<sf::Vector2i>();
+        const auto horsDepart = [&](const std::vector<sf::Vector2i>& cases) {
+            return std::find_if(cases.begin(), cases.end(), [&](const sf::Vector2i& c) {
+                return std::find(depart.begin(), depart.end(), c) == depart.end();
+            });
+        };
+        departs_bloques += !depart.empty();
 
         for (int appui = 0; appui < 250; ++appui) {
             const sf::Keyboard::Key touche = fleches[tirage(0, 3)];
+            const sf::FloatRect avant = perso.getCaseBox();
             etat.timer = sf::milliseconds(tirage(101, 300));
             gereAppui(touche, etat, monde, sf::Vector2u(720, 336));
             const float x = perso.getPosition().x / carte.m_largeur_tile;
@@ -119,12 +152,36 @@ TEST(ValidationDeplacement, RandomKeysKeepTheHeroInsideTheInterior) {
             bords[1] += x < 1.25f;
             bords[2] += y < 1.25f;
             bords[3] += y > H - 2.25f;
+
+            if (!tuiles_48)
+                continue;
+            ++appuis_48;
+            const std::vector<sf::Vector2i> sous = obstaclesSous(perso.getCaseBox());
+            if (const auto c = horsDepart(sous); c != sous.end()) {
+                ADD_FAILURE() << "after press " << appui << " the hero's box at (" << x << ", " << y
+                              << ") overlaps the blocked cell (" << c->x << ", " << c->y << ")";
+                return;
+            }
+            // A refusal that the obstacle check made: the step stayed inside the border guards' reach.
+            const sf::FloatRect loin = unPasPlusLoin(avant, touche, etat);
+            const bool dans_les_bords =
+                loin.left >= 48.f && loin.left <= (W - 2) * 48.f && loin.top >= 48.f && loin.top <= (H - 2) * 48.f;
+            const std::vector<sf::Vector2i> devant = obstaclesSous(loin);
+            arrets_obstacle += perso.getCaseBox() == avant && dans_les_bords && horsDepart(devant) != devant.end();
         }
     }
     EXPECT_EQ(acceptes, 60) << refuses << " refused";
+    EXPECT_EQ(encombres, 30);
     EXPECT_GT(refuses, 0) << "the random levels should include refused ones (small tiles, big tiles)";
     for (int b : bords)
         EXPECT_GT(b, 0) << "every border should be reached";
+    // The walk is the same on every run: these say how hard it tried the obstacle check.
+    RecordProperty("appuis_tuiles_48", appuis_48);
+    RecordProperty("arrets_devant_un_obstacle", arrets_obstacle);
+    RecordProperty("departs_bloques", departs_bloques);
+    EXPECT_GE(appuis_48, 30 * 250) << "30 levels have 48-pixel tiles and a third of their cells blocked";
+    EXPECT_GT(arrets_obstacle, appuis_48 / 10) << "the hero should often stand before an obstacle";
+    EXPECT_GT(departs_bloques, 0) << "some levels should start the hero on a blocked cell";
 }
 
 } // namespace
