@@ -7,7 +7,6 @@
 // start on.
 
 #include <SFML/Graphics.hpp>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +16,9 @@
 #include <vector>
 
 #include "ArrayMap.hpp"
-#include "CasesBloquees.hpp"
 #include "Demarrage.hpp"
 #include "DossierTemp.hpp"
+#include "GardeMarche.hpp"
 #include "Hero.hpp"
 #include "ImagesEssai.hpp"
 #include "Regles.hpp"
@@ -114,33 +113,14 @@ void marche(const ArrayMap& carte, const Tileset& tileset, std::uint64_t graine)
     perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
     EtatBoucle etat = creeEtatBoucle(carte);
     Monde monde{perso, map, presences, carte};
-    const bool grille_x = 192 % tw == 0;
-    const bool grille_y = 192 % th == 0;
-    const float marge = 1e-3f;
-    const bool tuiles_48 = tw == 48 && th == 48;
-    const auto obstaclesSous = [&](const sf::FloatRect& boite) {
-        return outils::casesBloqueesSous(boite, presences, W, H, sf::Vector2f(48.f, 48.f));
-    };
-    const std::vector<sf::Vector2i> depart =
-        tuiles_48 ? obstaclesSous(perso.getCaseBox()) : std::vector<sf::Vector2i>();
+    const outils::GardeMarche garde(W, H, sf::Vector2u(tw, th), presences, perso.getCaseBox());
     const sf::Keyboard::Key fleches[] = {sf::Keyboard::Right, sf::Keyboard::Left, sf::Keyboard::Up, sf::Keyboard::Down};
     for (int appui = 0; appui < 32; ++appui) {
         graine = graine * 6364136223846793005ull + 1442695040888963407ull;
         etat.timer = sf::milliseconds(150);
         gereAppui(fleches[graine >> 62], etat, monde, sf::Vector2u(720, 336));
-        const float x = perso.getPosition().x / carte.m_largeur_tile;
-        const float y = perso.getPosition().y / carte.m_hauteur_tile;
-        const bool dedans = x > 0.75f - marge && x < W - 1.75f + marge && y > 0.75f - marge && y < H - 1.75f + marge &&
-                            (!grille_x || (x >= 1.f && x <= W - 2.f)) && (!grille_y || (y >= 1.f && y <= H - 2.f));
-        if (!dedans)
-            echec("the hero left the interior at (" + std::to_string(x) + ", " + std::to_string(y) + ")", carte);
-        if (!tuiles_48)
-            continue;
-        for (const sf::Vector2i& c : obstaclesSous(perso.getCaseBox()))
-            if (std::find(depart.begin(), depart.end(), c) == depart.end())
-                echec("the hero at (" + std::to_string(x) + ", " + std::to_string(y) + ") overlaps the blocked cell (" +
-                          std::to_string(c.x) + ", " + std::to_string(c.y) + ")",
-                      carte);
+        if (const std::string ecart = garde.ecart(perso.getCaseBox()); !ecart.empty())
+            echec(ecart, carte);
     }
 }
 

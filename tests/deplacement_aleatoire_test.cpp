@@ -4,16 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
-#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "ArrayMap.hpp"
-#include "CasesBloquees.hpp"
 #include "Demarrage.hpp"
 #include "DossierTemp.hpp"
+#include "GardeMarche.hpp"
 #include "Hero.hpp"
 #include "ImagesEssai.hpp"
 #include "NiveauEssai.hpp"
@@ -115,59 +114,30 @@ TEST(ValidationDeplacement, RandomKeysKeepTheHeroInTheInteriorAndOffBlockedCells
         ASSERT_TRUE(chargeHeros(perso, feuille));
         EtatBoucle etat = creeEtatBoucle(carte);
         Monde monde{perso, map, presences, carte};
-        // Starts on a quarter tile, where the guards hold the hero to [1, W - 2] and [1, H - 2] exactly.
-        const bool grille_x = 192 % tw == 0;
-        const bool grille_y = 192 % th == 0;
-        const float marge = 1e-3f;
-        const bool tuiles_48 = tw == 48 && th == 48;
-        const sf::Vector2f taille_tuile(48.f, 48.f);
-        const auto obstaclesSous = [&](const sf::FloatRect& boite) {
-            return outils::casesBloqueesSous(boite, presences, W, H, taille_tuile);
-        };
-        const std::vector<sf::Vector2i> depart =
-            tuiles_48 ? obstaclesSous(perso.getCaseBox()) : std::vector<sf::Vector2i>();
-        const auto horsDepart = [&](const std::vector<sf::Vector2i>& cases) {
-            return std::find_if(cases.begin(), cases.end(), [&](const sf::Vector2i& c) {
-                return std::find(depart.begin(), depart.end(), c) == depart.end();
-            });
-        };
-        departs_bloques += !depart.empty();
+        const outils::GardeMarche garde(W, H, sf::Vector2u(static_cast<unsigned>(tw), static_cast<unsigned>(th)),
+                                        presences, perso.getCaseBox());
+        departs_bloques += !garde.depart().empty();
 
         for (int appui = 0; appui < 250; ++appui) {
             const sf::Keyboard::Key touche = fleches[tirage(0, 3)];
             const sf::FloatRect avant = perso.getCaseBox();
             etat.timer = sf::milliseconds(tirage(101, 300));
             gereAppui(touche, etat, monde, sf::Vector2u(720, 336));
-            const float x = perso.getPosition().x / carte.m_largeur_tile;
-            const float y = perso.getPosition().y / carte.m_hauteur_tile;
-            const bool dedans = x > 0.75f - marge && x < W - 1.75f + marge && y > 0.75f - marge &&
-                                y < H - 1.75f + marge && (!grille_x || (x >= 1.f && x <= W - 2.f)) &&
-                                (!grille_y || (y >= 1.f && y <= H - 2.f));
-            if (!dedans) {
-                ADD_FAILURE() << "after press " << appui << " the hero is at (" << x << ", " << y << ") on a " << W
-                              << " x " << H << " level";
+            if (const std::string ecart = garde.ecart(perso.getCaseBox()); !ecart.empty()) {
+                ADD_FAILURE() << "after press " << appui << ": " << ecart;
                 return;
             }
+            const float x = perso.getPosition().x / carte.m_largeur_tile;
+            const float y = perso.getPosition().y / carte.m_hauteur_tile;
             bords[0] += x > W - 2.25f;
             bords[1] += x < 1.25f;
             bords[2] += y < 1.25f;
             bords[3] += y > H - 2.25f;
-
-            if (!tuiles_48)
-                continue;
-            ++appuis_48;
-            const std::vector<sf::Vector2i> sous = obstaclesSous(perso.getCaseBox());
-            if (const auto c = horsDepart(sous); c != sous.end()) {
-                ADD_FAILURE() << "after press " << appui << " the hero's box at (" << x << ", " << y
-                              << ") overlaps the blocked cell (" << c->x << ", " << c->y << ")";
-                return;
+            if (garde.surveilleObstacles()) {
+                ++appuis_48;
+                arrets_obstacle +=
+                    perso.getCaseBox() == avant && garde.obstacleDevant(unPasPlusLoin(avant, touche, etat));
             }
-            // A refusal that the obstacle check made: the step stayed inside the border guards' reach.
-            const sf::FloatRect loin = unPasPlusLoin(avant, touche, etat);
-            const bool dans_les_bords =
-                loin.left >= 48.f && loin.left <= (W - 2) * 48.f && loin.top >= 48.f && loin.top <= (H - 2) * 48.f;
-            const std::vector<sf::Vector2i> devant = obstaclesSous(loin);
-            arrets_obstacle += perso.getCaseBox() == avant && dans_les_bords && horsDepart(devant) != devant.end();
         }
     }
     EXPECT_EQ(acceptes, 60) << refuses << " refused";
