@@ -39,8 +39,8 @@ using outils::DossierTemp;
 //
 // And with 48 x 48-pixel tiles, the hero's own size, no press ever puts his box over a cell that the
 // presence grid marks as blocked, unless he started on it: the game never checks the start (48, 48).
-// Smaller tiles let him walk over obstacles, since only the cells next to his corner are looked at, and
-// taller ones let the untruncated row term read another cell's entry: that is how the game plays them.
+// Smaller tiles, the only other size a level may have, let him walk over obstacles, since his box covers
+// more cells than the few next to his corner that the rules look at: that is how the game plays them.
 
 // The box one step further on, where a press that the rules refused would have put the hero.
 sf::FloatRect unPasPlusLoin(sf::FloatRect boite, sf::Keyboard::Key touche, const EtatBoucle& etat) {
