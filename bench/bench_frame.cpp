@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -35,7 +36,10 @@
 
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
+#include "DossierTemp.hpp"
 #include "Hero.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
 #include "Regles.hpp"
 #include "TileMap.hpp"
 
@@ -81,45 +85,20 @@ double memoireMo(const char* champ) {
 // --- The files: all made here ---------------------------------------------------------------------
 
 // 8 x 4 tiles of 48 pixels, each its own colour with a gradient, so the rasteriser has real texels.
-bool ecritTileset(const std::string& chemin) {
-    sf::Image image;
-    image.create(8 * taille_tuile, 4 * taille_tuile);
-    for (unsigned int y = 0; y < image.getSize().y; ++y)
-        for (unsigned int x = 0; x < image.getSize().x; ++x) {
-            const unsigned int n = (x / taille_tuile) + 8 * (y / taille_tuile);
-            image.setPixel(x, y,
-                           sf::Color(static_cast<sf::Uint8>(20 + 7 * n), static_cast<sf::Uint8>(x % taille_tuile * 5),
-                                     static_cast<sf::Uint8>(y % taille_tuile * 5), 255));
-        }
-    return image.saveToFile(chemin);
-}
-
-// A hero sheet of three columns 24 pixels apart and four rows 32 apart, as the hero reads it.
-bool ecritPlanche(const std::string& chemin) {
-    sf::Image image;
-    image.create(3 * 24, 4 * 32, sf::Color(0, 0, 0, 0));
-    for (unsigned int y = 0; y < image.getSize().y; ++y)
-        for (unsigned int x = 0; x < image.getSize().x; ++x)
-            if ((x % 24) >= 4 && (x % 24) < 20 && (y % 32) >= 2)
-                image.setPixel(
-                    x, y,
-                    sf::Color(static_cast<sf::Uint8>(60 * (x / 24)), static_cast<sf::Uint8>(50 * (y / 32)), 200, 255));
-    return image.saveToFile(chemin);
+void ecritTileset(const fs::path& chemin) {
+    outils::ecritTileset(chemin, 8, 4, sf::Vector2u(taille_tuile, taille_tuile),
+                         [](unsigned int n, unsigned int px, unsigned int py) {
+                             return sf::Color(static_cast<sf::Uint8>(20 + 7 * n), static_cast<sf::Uint8>(px * 5),
+                                              static_cast<sf::Uint8>(py * 5), 255);
+                         });
 }
 
 // A level of largeur x hauteur cells: varied tile numbers, free cells inside a blocked outer ring.
-bool ecritNiveau(const std::string& chemin, const std::string& tileset, unsigned int largeur, unsigned int hauteur) {
-    std::ofstream niveau(chemin, std::ios::binary);
-    niveau << tileset << '|' << taille_tuile << '|' << taille_tuile << '|' << largeur << '|' << hauteur << '\n';
-    for (unsigned int y = 0; y < hauteur; ++y)
-        for (unsigned int x = 0; x < largeur; ++x)
-            niveau << (5 * x + 11 * y) % 32 << (x + 1 < largeur ? '|' : '\n');
-    for (unsigned int y = 0; y < hauteur; ++y)
-        for (unsigned int x = 0; x < largeur; ++x) {
-            const bool bord = x == 0 || y == 0 || x + 1 == largeur || y + 1 == hauteur;
-            niveau << (bord ? '1' : '0') << (x + 1 < largeur ? '|' : '\n');
-        }
-    return static_cast<bool>(niveau);
+void ecritNiveau(const fs::path& chemin, const std::string& tileset, unsigned int largeur, unsigned int hauteur) {
+    outils::PlanNiveau plan{tileset, taille_tuile, taille_tuile, static_cast<int>(largeur), static_cast<int>(hauteur)};
+    plan.tuile = [](int x, int y) { return (5 * x + 11 * y) % 32; };
+    plan.bloquee = [&](int x, int y) { return x == 0 || y == 0 || x + 1 == plan.largeur || y + 1 == plan.hauteur; };
+    outils::ecritNiveau(chemin, plan);
 }
 
 struct Fichiers {
@@ -477,9 +456,11 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The hero sheet is the tests' own: three columns 24 pixels apart and four rows 32 apart, as the hero
+    // reads it. A file that cannot be written ends the run with its reason.
+    const outils::DossierTemp dossier;
     Fichiers fichiers;
-    fichiers.dossier = fs::temp_directory_path() / ("orpa_bench_" + std::to_string(getpid()));
-    fs::create_directories(fichiers.dossier);
+    fichiers.dossier = dossier.chemin();
     const std::string tileset = (fichiers.dossier / "Decor.png").string();
     fichiers.planche = (fichiers.dossier / "Pelmur.png").string();
     std::vector<Niveau> niveaux;
@@ -488,11 +469,13 @@ int main(int argc, char** argv) {
         niveaux.back().largeur = c;
         niveaux.back().hauteur = c == 30 ? 20u : c;
     }
-    bool ecrits = ecritTileset(tileset) && ecritPlanche(fichiers.planche);
-    for (const Niveau& n : niveaux)
-        ecrits = ecrits && ecritNiveau(fichiers.niveau(n.largeur, n.hauteur), tileset, n.largeur, n.hauteur);
-    if (!ecrits) {
-        std::fprintf(stderr, "cannot write the level files in %s\n", fichiers.dossier.c_str());
+    try {
+        ecritTileset(tileset);
+        outils::ecritFeuilleHeros(fichiers.planche);
+        for (const Niveau& n : niveaux)
+            ecritNiveau(fichiers.niveau(n.largeur, n.hauteur), tileset, n.largeur, n.hauteur);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "cannot write the level files: %s\n", e.what());
         return 1;
     }
 
@@ -570,7 +553,5 @@ int main(int argc, char** argv) {
                 imprimeTableau(r);
         }
     }
-    std::error_code erreur;
-    fs::remove_all(fichiers.dossier, erreur);
     return statut;
 }

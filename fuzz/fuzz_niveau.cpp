@@ -2,37 +2,37 @@
 // reads map/base_map.txt (ArrayMap::genereMap, then verifieNiveau and verifieTileset). Any crash or
 // sanitizer report is a finding, and so is a level that the checks accept while it breaks something the
 // tile grid or the movement rules rely on. On accepted levels a short key sequence then goes through the
-// real movement rules, which need an X display: their hero and tile grid hold SFML textures.
+// real movement rules, which need an X display: their hero and tile grid hold SFML textures. With tiles
+// of 48 x 48 pixels, the hero's size, the hero must then never stand over a blocked cell he did not
+// start on.
 
 #include <SFML/Graphics.hpp>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
+#include "DossierTemp.hpp"
+#include "GardeMarche.hpp"
 #include "Hero.hpp"
+#include "ImagesEssai.hpp"
 #include "Regles.hpp"
 #include "TileMap.hpp"
 #include "ValideNiveau.hpp"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path g_dossier;            // this run's scratch folder
-std::string g_niveau;          // the level file that every input is written to
-std::string g_feuille;         // the hero's sprite sheet
-bool g_marche = false;         // whether there is a display for the movement rules
-long g_acceptes = 0;           // accepted levels, their tileset included
-std::unique_ptr<Hero> g_perso; // one hero for the whole run: its texture keeps SFML's GL context alive
+std::unique_ptr<outils::DossierTemp> g_dossier; // this run's scratch folder
+std::string g_niveau;                           // the level file that every input is written to
+std::string g_feuille;                          // the hero's sprite sheet
+bool g_marche = false;                          // whether there is a display for the movement rules
+long g_acceptes = 0;                            // accepted levels, their tileset included
+std::unique_ptr<Hero> g_perso;                  // one hero for the whole run: its texture keeps SFML's GL context alive
 
 // Two tilesets, so that both the refusal of a too narrow image and the accepted case are reached.
 struct Tileset {
@@ -55,21 +55,11 @@ std::uint64_t empreinte(const std::uint8_t* data, std::size_t size) {
     return h;
 }
 
-std::string ecritImage(const char* nom, unsigned int largeur, unsigned int hauteur) {
-    sf::Image image;
-    image.create(largeur, hauteur, sf::Color(40, 90, 160));
-    const std::string chemin = (g_dossier / nom).string();
-    if (!image.saveToFile(chemin))
-        std::abort();
-    return chemin;
-}
-
 void nettoie() {
     std::fprintf(stderr, "fuzz_niveau: %ld accepted levels%s\n", g_acceptes,
                  g_marche ? ", each walked through the movement rules" : "");
     g_perso.reset();
-    std::error_code ignore;
-    fs::remove_all(g_dossier, ignore);
+    g_dossier.reset();
 }
 
 // What the game relies on once a level is accepted, computed here on its own terms (64-bit and double
@@ -104,7 +94,9 @@ void verifieInvariants(const ArrayMap& carte) {
 
 // Presses arrow keys through the game's own handler, with the repeat gate always open, and checks after
 // each press that the hero is where the border guards must keep it: within a step of columns 1 to W - 2
-// and rows 1 to H - 2, and exactly within them on an axis where the start lies on a quarter tile.
+// and rows 1 to H - 2, and exactly within them on an axis where the start lies on a quarter tile; and,
+// with 48 x 48-pixel tiles, that his box overlaps no blocked cell but those he started on (the game does
+// not check the start).
 void marche(const ArrayMap& carte, const Tileset& tileset, std::uint64_t graine) {
     const std::vector<int> level = carte.getLevel();
     const std::vector<bool> presences = carte.getPresences();
@@ -121,35 +113,28 @@ void marche(const ArrayMap& carte, const Tileset& tileset, std::uint64_t graine)
     perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
     EtatBoucle etat = creeEtatBoucle(carte);
     Monde monde{perso, map, presences, carte};
-    const bool grille_x = 192 % tw == 0;
-    const bool grille_y = 192 % th == 0;
-    const float marge = 1e-3f;
+    const outils::GardeMarche garde(W, H, sf::Vector2u(tw, th), presences, perso.getCaseBox());
     const sf::Keyboard::Key fleches[] = {sf::Keyboard::Right, sf::Keyboard::Left, sf::Keyboard::Up, sf::Keyboard::Down};
     for (int appui = 0; appui < 32; ++appui) {
         graine = graine * 6364136223846793005ull + 1442695040888963407ull;
         etat.timer = sf::milliseconds(150);
         gereAppui(fleches[graine >> 62], etat, monde, sf::Vector2u(720, 336));
-        const float x = perso.getPosition().x / carte.m_largeur_tile;
-        const float y = perso.getPosition().y / carte.m_hauteur_tile;
-        const bool dedans = x > 0.75f - marge && x < W - 1.75f + marge && y > 0.75f - marge && y < H - 1.75f + marge &&
-                            (!grille_x || (x >= 1.f && x <= W - 2.f)) && (!grille_y || (y >= 1.f && y <= H - 2.f));
-        if (!dedans)
-            echec("the hero left the interior at (" + std::to_string(x) + ", " + std::to_string(y) + ")", carte);
+        if (const std::string ecart = garde.ecart(perso.getCaseBox()); !ecart.empty())
+            echec(ecart, carte);
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    std::error_code erreur;
-    g_dossier = fs::temp_directory_path() / ("orpa_fuzz_" + std::to_string(::getpid()));
-    fs::create_directories(g_dossier, erreur);
-    if (erreur)
-        std::abort();
-    g_niveau = (g_dossier / "base_map.txt").string();
-    g_feuille = ecritImage("Pelmur.png", 72, 128);
-    g_tilesets[0] = {ecritImage("etroit.png", 20, 20), sf::Vector2u(20, 20)};
-    g_tilesets[1] = {ecritImage("large.png", 96, 96), sf::Vector2u(96, 96)};
+    // A file that cannot be written throws, and the fuzzer stops there.
+    g_dossier = std::make_unique<outils::DossierTemp>();
+    const outils::fs::path& dossier = g_dossier->chemin();
+    g_niveau = (dossier / "base_map.txt").string();
+    g_feuille = outils::ecritFeuilleHeros(dossier / "Pelmur.png").string();
+    g_tilesets[0] = {outils::ecritTileset(dossier / "etroit.png", 1, 1, sf::Vector2u(20, 20)).string(),
+                     sf::Vector2u(20, 20)};
+    g_tilesets[1] = {outils::ecritTileset(dossier / "large.png", 2, 2).string(), sf::Vector2u(96, 96)};
     std::atexit(nettoie);
 
     const char* affichage = std::getenv("DISPLAY");

@@ -53,6 +53,19 @@ void gereRedimensionnement(unsigned int largeur, unsigned int hauteur, EtatBoucl
 /// The four directions of travel, in the order their handlers are tried.
 enum class Direction { Droite, Gauche, Haut, Bas };
 
+/// Whether a key press in `direction` that passed the repeat gate moves the hero standing at `position`
+/// (world pixels) with the bounds `boite`: the border guard, then the blocking test, which looks at the
+/// cells ahead in `presences` and at their overlap with `boite` as `map.collision` tells it. This is the
+/// decision gereAppui takes; it changes nothing.
+bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const TileMap& map,
+                const std::vector<bool>& presences, const ArrayMap& carte);
+
+/// The same decision, each overlap computed by chevaucheCase on the grid the level describes (its tile
+/// size truncated to whole pixels, W x H cells): the same answer as on the loaded tile grid, with no
+/// texture and no display.
+bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const std::vector<bool>& presences,
+                const ArrayMap& carte);
+
 /// After an accepted step in `direction`, moves the view by the same step when the hero is near
 /// the view's edge and the level goes on that way, or else moves local_x or local_y by a quarter.
 /// `perso_x` and `perso_y` are the hero's position in tiles from before the step.

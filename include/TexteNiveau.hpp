@@ -16,8 +16,8 @@ inline ProblemeNiveau erreur(std::int64_t ligne, std::string lieu, std::string m
     return ProblemeNiveau{static_cast<int>(ligne), std::move(lieu), std::move(message), false};
 }
 
-inline ProblemeNiveau avertissement(std::int64_t ligne, std::string lieu, std::string message) {
-    return ProblemeNiveau{static_cast<int>(ligne), std::move(lieu), std::move(message), true};
+inline ProblemeNiveau avertissement(std::int64_t ligne, std::string lieu, std::string message, std::string sorte = {}) {
+    return ProblemeNiveau{static_cast<int>(ligne), std::move(lieu), std::move(message), true, std::move(sorte)};
 }
 
 inline std::string texte(std::int64_t n) {

@@ -17,6 +17,9 @@ struct ProblemeNiveau {
     std::string lieu;    ///< what is concerned: "tile width", "cell (4, 2)", "presence row 3", ...
     std::string message; ///< what is wrong and what was expected, e.g. "0, expected 1 to 4096 pixels"
     bool avertissement;  ///< true when the game still plays the level, only maybe not as its author meant
+    /// For a warning that may come many times (one a cell or a row): what they all are, for a report that
+    /// sums them up in one line; empty for the others.
+    std::string sorte = {};
 };
 
 /// Lists every problem of the level that `carte` read, in file order: errors that the game refuses to

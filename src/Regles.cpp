@@ -93,54 +93,56 @@ struct Devant {
 
 // Right and down always look at their first cell; left and up only when the hero is aligned with
 // the grid along the way he goes. Up and down put their row term into the presence index untruncated.
-Devant regardeDevant(Direction direction, const Pression& p, const Monde& m) {
-    const int W = m.carte.m_largeur_map_en_tiles;
+// `chevauche(x, y)` tells whether the hero's bounds overlap cell (x, y) with positive area.
+template <typename Chevauche>
+Devant regardeDevant(Direction direction, const Pression& p, const Chevauche& chevauche,
+                     const std::vector<bool>& presences, int W) {
     const float x = p.perso_x;
     const float y = p.perso_y;
     Devant d;
     switch (direction) {
     case Direction::Droite:
-        d.collision1 = m.map.collision(m.perso.getCaseBox(), cellule(x + 1.f), cellule(y));
-        d.presence1 = presence(m.presences, W, std::trunc(y), x + 1.f);
+        d.collision1 = chevauche(cellule(x + 1.f), cellule(y));
+        d.presence1 = presence(presences, W, std::trunc(y), x + 1.f);
         if (fraction(y) > 0.f) {
-            d.collision2 = m.map.collision(m.perso.getCaseBox(), cellule(x + 1.f), cellule(y + 1.f));
-            d.presence2 = presence(m.presences, W, std::ceil(y), x + 1.f);
+            d.collision2 = chevauche(cellule(x + 1.f), cellule(y + 1.f));
+            d.presence2 = presence(presences, W, std::ceil(y), x + 1.f);
         }
         break;
     case Direction::Gauche: {
         const float decimale_x = fraction(x);
         if (decimale_x == 0.f) {
-            d.collision1 = m.map.collision(m.perso.getCaseBox(), cellule(x - 1.f), cellule(y));
-            d.presence1 = presence(m.presences, W, std::trunc(y), x - 1.f);
+            d.collision1 = chevauche(cellule(x - 1.f), cellule(y));
+            d.presence1 = presence(presences, W, std::trunc(y), x - 1.f);
         }
         if (fraction(y) > 0.f) {
             // The overlap looks at another column once the hero is part-way across; the presence entry does not.
             const float colonne = decimale_x == 0.f ? x - 1.f : x;
-            d.collision2 = m.map.collision(m.perso.getCaseBox(), cellule(colonne), cellule(y + 1.f));
-            d.presence2 = presence(m.presences, W, std::ceil(y), x - 1.f);
+            d.collision2 = chevauche(cellule(colonne), cellule(y + 1.f));
+            d.presence2 = presence(presences, W, std::ceil(y), x - 1.f);
         }
         break;
     }
     case Direction::Haut: {
         const float decimale_y = fraction(y);
         if (decimale_y == 0.f) {
-            d.collision1 = m.map.collision(m.perso.getCaseBox(), cellule(x), cellule(y - 1.f));
-            d.presence1 = presence(m.presences, W, y - 1.f, std::trunc(x));
+            d.collision1 = chevauche(cellule(x), cellule(y - 1.f));
+            d.presence1 = presence(presences, W, y - 1.f, std::trunc(x));
         }
         if (fraction(x) > 0.f) {
             // Likewise for the row: another one for the overlap, the same presence entry.
             const float ligne = decimale_y == 0.f ? y - 1.f : y;
-            d.collision2 = m.map.collision(m.perso.getCaseBox(), cellule(x + 1.f), cellule(ligne));
-            d.presence2 = presence(m.presences, W, y - 1.f, std::ceil(x));
+            d.collision2 = chevauche(cellule(x + 1.f), cellule(ligne));
+            d.presence2 = presence(presences, W, y - 1.f, std::ceil(x));
         }
         break;
     }
     case Direction::Bas:
-        d.collision1 = m.map.collision(m.perso.getCaseBox(), cellule(x), cellule(y + 1.f));
-        d.presence1 = presence(m.presences, W, y + 1.f, std::trunc(x));
+        d.collision1 = chevauche(cellule(x), cellule(y + 1.f));
+        d.presence1 = presence(presences, W, y + 1.f, std::trunc(x));
         if (fraction(x) > 0.f) {
-            d.collision2 = m.map.collision(m.perso.getCaseBox(), cellule(x + 1.f), cellule(y + 1.f));
-            d.presence2 = presence(m.presences, W, y + 1.f, std::ceil(x));
+            d.collision2 = chevauche(cellule(x + 1.f), cellule(y + 1.f));
+            d.presence2 = presence(presences, W, y + 1.f, std::ceil(x));
         }
         break;
     }
@@ -153,10 +155,19 @@ bool estLibre(const Devant& d) {
     return (d.collision1 && d.collision2) || (!d.presence1 && !d.presence2);
 }
 
+// The decision of one step, whatever tells the overlaps.
+template <typename Chevauche>
+bool decide(Direction direction, sf::Vector2f position, const Chevauche& chevauche, const std::vector<bool>& presences,
+            const ArrayMap& carte) {
+    const Pression p{position.x / carte.m_largeur_tile, position.y / carte.m_hauteur_tile};
+    return dansLesBords(direction, p, carte) &&
+           estLibre(regardeDevant(direction, p, chevauche, presences, carte.m_largeur_map_en_tiles));
+}
+
 // One arrow's handler past the repeat gate: border guard, blocking test, then the step and the view
 // follow. Returns `stop`: true unless the hero stepped.
 bool avance(Direction direction, const Pression& p, EtatBoucle& etat, Monde& m, sf::Vector2u fenetre) {
-    if (!dansLesBords(direction, p, m.carte) || !estLibre(regardeDevant(direction, p, m)))
+    if (!pasAccepte(direction, m.perso.getPosition(), m.perso.getCaseBox(), m.map, m.presences, m.carte))
         return true;
     switch (direction) {
     case Direction::Droite:
@@ -193,6 +204,24 @@ void gereAppui(sf::Keyboard::Key code, EtatBoucle& etat, Monde& monde, sf::Vecto
     for (const Fleche& fleche : fleches)
         if (passeLeFiltre(code, fleche, etat))
             termine(fleche.mot, avance(fleche.direction, p, etat, monde, taille_fenetre), etat, monde.perso);
+}
+
+bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const TileMap& map,
+                const std::vector<bool>& presences, const ArrayMap& carte) {
+    const auto chevauche = [&](unsigned int x, unsigned int y) { return map.collision(boite, x, y); };
+    return decide(direction, position, chevauche, presences, carte);
+}
+
+bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const std::vector<bool>& presences,
+                const ArrayMap& carte) {
+    const sf::Vector2u taille_tile(static_cast<unsigned int>(carte.m_largeur_tile),
+                                   static_cast<unsigned int>(carte.m_hauteur_tile));
+    const unsigned int W = static_cast<unsigned int>(carte.m_largeur_map_en_tiles);
+    const unsigned int H = static_cast<unsigned int>(carte.m_hauteur_map_en_tiles);
+    const auto chevauche = [&](unsigned int x, unsigned int y) {
+        return chevaucheCase(boite, x, y, taille_tile, W, H);
+    };
+    return decide(direction, position, chevauche, presences, carte);
 }
 
 void gereRelache(sf::Keyboard::Key code, EtatBoucle& etat, Hero& perso) {

@@ -226,7 +226,8 @@ void verifieBloc(const ArrayMap& carte, std::int64_t premiere, std::size_t total
             problemes.push_back(erreur(premiere + y + 1, lieu, message));
             signale = true;
         } else {
-            problemes.push_back(avertissement(premiere + y + 1, lieu, message + "; the cells after it shift"));
+            problemes.push_back(avertissement(premiere + y + 1, lieu, message + "; the cells after it shift",
+                                              std::string(nom) + " rows of another length than W"));
         }
     }
     if (y < H) {

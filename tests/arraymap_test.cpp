@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "outils_test.hpp"
+#include "DossierTemp.hpp"
 
 // Found by argument-dependent lookup, so they live beside ChampInvalide in the global namespace.
 static bool operator==(const ChampInvalide& a, const ChampInvalide& b) {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <queue>
 #include <set>
@@ -13,7 +12,8 @@
 #include <vector>
 
 #include "CatalogueTiled.hpp"
-#include "outils_test.hpp"
+#include "DossierTemp.hpp"
+#include "Processus.hpp"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,7 @@ TEST(GenereAssets, RegeneratesTheCommittedFilesByteForByte) {
 
 TEST(GenereAssets, FailsLoudlyWhenItCannotWrite) {
     outils::DossierTemp tmp;
-    std::ofstream(tmp.chemin() / "plain_file") << "x";
+    tmp.ecrit("plain_file", "x");
     const std::vector<std::string> cases[] = {
         {(tmp.chemin() / "plain_file").string()},           // the root is a file
         {(tmp.chemin() / "plain_file" / "below").string()}, // the root is under a file

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
 #include "TileMap.hpp"
 #include "outils_test.hpp"
 
@@ -21,18 +23,14 @@ namespace {
 // 8 x 4 tiles, each its own colour with gradients across and down and a light diagonal, so a cell
 // that is missing, shifted by a pixel or cut from the wrong tile changes the picture.
 void ecritTileset(const std::string& chemin, unsigned int tw, unsigned int th) {
-    sf::Image image;
-    image.create(8 * tw, 4 * th);
-    for (unsigned int n = 0; n < 32; ++n)
-        for (unsigned int py = 0; py < th; ++py)
-            for (unsigned int px = 0; px < tw; ++px) {
-                const bool diagonale = px * th / tw == py;
-                const sf::Uint8 r = static_cast<sf::Uint8>(diagonale ? 255 : 20 + 7 * n);
-                const sf::Uint8 g = static_cast<sf::Uint8>(40 + px * 200 / tw);
-                const sf::Uint8 b = static_cast<sf::Uint8>(40 + py * 200 / th);
-                image.setPixel((n % 8) * tw + px, (n / 8) * th + py, sf::Color(r, g, b, 255));
-            }
-    ASSERT_TRUE(image.saveToFile(chemin));
+    outils::ecritTileset(chemin, 8, 4, sf::Vector2u(tw, th),
+                         [tw, th](unsigned int n, unsigned int px, unsigned int py) {
+                             const bool diagonale = px * th / tw == py;
+                             const sf::Uint8 r = static_cast<sf::Uint8>(diagonale ? 255 : 20 + 7 * n);
+                             const sf::Uint8 g = static_cast<sf::Uint8>(40 + px * 200 / tw);
+                             const sf::Uint8 b = static_cast<sf::Uint8>(40 + py * 200 / th);
+                             return sf::Color(r, g, b, 255);
+                         });
 }
 
 // Neighbouring cells always get different tiles: across the number grows by 5, down by 11 (mod 32).

@@ -1,18 +1,15 @@
 // End-to-end tests of the real game: every test starts its own virtual X server, runs the orpa
 // binary in a folder of files it has just written (level, tileset, hero sheet, each in solid
 // colours so that pixels can be checked exactly) and watches the window through Xlib, pressing
-// keys with XTest.
+// keys with XTest and counting the frames the game shows with the Damage extension.
 
 #include <gtest/gtest.h>
-
-#include <SFML/Graphics/Image.hpp>
 
 #include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -20,6 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
+#include "Processus.hpp"
+#include "ServeurX.hpp"
 #include "outils_test.hpp"
 
 // Xlib last: its macros (None, Status, Bool...) would clash with the C++ headers above.
@@ -27,6 +29,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
 
 namespace fs = std::filesystem;
@@ -38,6 +41,13 @@ namespace {
 // Generous: the same tests run against a build with AddressSanitizer on a busy machine.
 const auto delai_max = 20s;
 const auto intervalle_sondage = 10ms;
+
+// The game lets the arrow of its last press through again only once its step clock, restarted when it
+// handled the release, reads more than 100 whole milliseconds: 101 ms at the least. Its sf::Clock and
+// this process's steady_clock both read CLOCK_MONOTONIC; sf::Clock keeps whole microseconds, so the
+// difference of its two readings can fall short of the true time by under 1 us, which one more
+// millisecond covers. Counted from a moment the release is known to have been handled (see pas).
+const auto porte_repetition = 102ms;
 
 // ---------------------------------------------------------------------------------------------
 // The fixture's colours and the picture the game should show.
@@ -51,22 +61,28 @@ std::ostream& operator<<(std::ostream& flux, const Couleur& c) {
     return flux << '(' << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ')';
 }
 
+Couleur depuis(const sf::Color& c) {
+    return {c.r, c.g, c.b};
+}
+
 const Couleur noir{0, 0, 0};
 
-// Tileset: 4 columns x 2 rows of 48-pixel tiles, numbered row by row. Blue stays 0 in every tile
-// so that the hero's colours (blue 200 or 255) can be told apart from the floor.
-const std::array<Couleur, 8> couleurs_tuiles = {
-    {{200, 40, 0}, {40, 200, 0}, {200, 200, 0}, {120, 60, 0}, {60, 120, 0}, {240, 120, 0}, {120, 240, 0}, {90, 90, 0}}};
+// Tileset: 4 columns x 2 rows of 48-pixel tiles, numbered row by row, each its own flat colour. Their
+// blue stays under 128, so that the hero's colours (blue 200 or 255) can be told apart from the floor.
+Couleur couleurTuile(int n) {
+    return depuis(outils::couleurTuile(static_cast<unsigned>(n)));
+}
 
 // Hero sheet: frames of 24 x 32, each a solid colour that names its column and row, with a white
 // 6 x 8 mark in its top-left corner. Shown at 48 x 48, the mark covers exactly 12 x 12 pixels,
 // which shows the x2 and x1.5 stretch and that the cut starts on the frame's corner.
-const Couleur marque{255, 255, 255};
-const int largeur_marque = 6;
-const int hauteur_marque = 8;
+const outils::FeuilleHeros feuille_heros{{72, 128}, true};
+const Couleur marque = depuis(outils::couleur_marque);
+const int largeur_marque = static_cast<int>(feuille_heros.tailleMarque().x);
+const int hauteur_marque = static_cast<int>(feuille_heros.tailleMarque().y);
 
 Couleur couleurCadre(int colonne, int ligne) {
-    return {std::uint8_t(60 + 80 * colonne), std::uint8_t(50 + 60 * ligne), 200};
+    return depuis(outils::couleurCadre(colonne, ligne));
 }
 
 int numeroTuile(int x, int y) {
@@ -76,7 +92,7 @@ int numeroTuile(int x, int y) {
 struct Niveau {
     int largeur;
     int hauteur;
-    std::vector<std::pair<int, int>> obstacles; ///< blocked cells (x, y) of the presence grid
+    outils::Cellules obstacles; ///< blocked cells (x, y) of the presence grid
 };
 
 // What the window should show: the view's 720 x 336 world region stretched over the window,
@@ -109,7 +125,7 @@ Couleur couleurAttendue(const Scene& s, int px, int py) {
     const int cy = static_cast<int>(std::floor(wy / 48));
     if (cx < 0 || cy < 0 || cx >= s.niveau.largeur || cy >= s.niveau.hauteur)
         return noir;
-    return couleurs_tuiles[numeroTuile(cx, cy)];
+    return couleurTuile(numeroTuile(cx, cy));
 }
 
 struct Capture {
@@ -138,6 +154,18 @@ std::string decritHeros(const Capture& c) {
             if (centre == couleurCadre(colonne, ligne))
                 texte << " = column " << colonne << " row " << ligne;
     return texte.str();
+}
+
+// The picture of the scene, pixel by pixel.
+Capture imageDe(const Scene& s) {
+    Capture c;
+    c.largeur = s.largeur;
+    c.hauteur = s.hauteur;
+    c.pixels.reserve(std::size_t(c.largeur) * std::size_t(c.hauteur));
+    for (int y = 0; y < c.hauteur; ++y)
+        for (int x = 0; x < c.largeur; ++x)
+            c.pixels.push_back(couleurAttendue(s, x, y));
+    return c;
 }
 
 // Empty when the capture is exactly the scene, else what differs.
@@ -169,50 +197,18 @@ std::string ecarts(const Capture& c, const Scene& s) {
 
 class Dossier {
 public:
-    Dossier() {
-        fs::create_directories(chemin() / "map");
-        fs::create_directories(chemin() / "tilesets");
-    }
-
     const fs::path& chemin() const { return m_dossier.chemin(); }
 
     void ecrisNiveau(const Niveau& niveau) const {
-        std::ofstream fichier(chemin() / "map" / "base_map.txt");
-        fichier << "tilesets/decor_essai.png|48|48|" << niveau.largeur << '|' << niveau.hauteur << '\n';
-        for (int y = 0; y < niveau.hauteur; ++y)
-            for (int x = 0; x < niveau.largeur; ++x)
-                fichier << numeroTuile(x, y) << (x + 1 < niveau.largeur ? "|" : "\n");
-        for (int y = 0; y < niveau.hauteur; ++y)
-            for (int x = 0; x < niveau.largeur; ++x) {
-                bool bloque = false;
-                for (const auto& [ox, oy] : niveau.obstacles)
-                    bloque = bloque || (ox == x && oy == y);
-                fichier << (bloque ? "1" : "0") << (x + 1 < niveau.largeur ? "|" : "\n");
-            }
+        outils::PlanNiveau plan{"tilesets/decor_essai.png", 48, 48, niveau.largeur, niveau.hauteur};
+        plan.tuile = numeroTuile;
+        plan.bloquee = outils::parmi(niveau.obstacles);
+        outils::ecritNiveau(chemin() / "map" / "base_map.txt", plan);
     }
 
-    void ecrisTileset() const {
-        sf::Image image;
-        image.create(4 * 48, 2 * 48);
-        for (unsigned y = 0; y < image.getSize().y; ++y)
-            for (unsigned x = 0; x < image.getSize().x; ++x) {
-                const Couleur c = couleurs_tuiles[(x / 48) + 4 * (y / 48)];
-                image.setPixel(x, y, sf::Color(c.r, c.g, c.b));
-            }
-        enregistre(image, chemin() / "tilesets" / "decor_essai.png");
-    }
+    void ecrisTileset() const { outils::ecritTileset(chemin() / "tilesets" / "decor_essai.png", 4, 2); }
 
-    void ecrisHeros() const {
-        sf::Image image;
-        image.create(3 * 24, 4 * 32);
-        for (unsigned y = 0; y < image.getSize().y; ++y)
-            for (unsigned x = 0; x < image.getSize().x; ++x) {
-                const bool dans_marque = x % 24 < largeur_marque && y % 32 < hauteur_marque;
-                const Couleur c = dans_marque ? marque : couleurCadre(int(x / 24), int(y / 32));
-                image.setPixel(x, y, sf::Color(c.r, c.g, c.b));
-            }
-        enregistre(image, chemin() / "tilesets" / "Pelmur.png");
-    }
+    void ecrisHeros() const { outils::ecritFeuilleHeros(chemin() / "tilesets" / "Pelmur.png", feuille_heros); }
 
     void ecrisTout(const Niveau& niveau) const {
         ecrisNiveau(niveau);
@@ -221,11 +217,6 @@ public:
     }
 
 private:
-    static void enregistre(const sf::Image& image, const fs::path& chemin) {
-        if (!image.saveToFile(chemin.string()))
-            throw std::runtime_error("cannot write " + chemin.string());
-    }
-
     outils::DossierTemp m_dossier;
 };
 
@@ -282,6 +273,10 @@ public:
                 m_fenetre = w;
                 XSetInputFocus(m_display, w, RevertToPointerRoot, CurrentTime);
                 XAutoRepeatOff(m_display);
+                int erreurs_damage = 0;
+                if (!XDamageQueryExtension(m_display, &m_evenements_damage, &erreurs_damage))
+                    return ::testing::AssertionFailure() << "the X server has no Damage extension";
+                XDamageCreate(m_display, w, XDamageReportRawRectangles);
                 XSync(m_display, False);
                 return ::testing::AssertionSuccess();
             }
@@ -305,32 +300,80 @@ public:
         c.largeur = attributs.width;
         c.hauteur = attributs.height;
         c.pixels.reserve(std::size_t(c.largeur) * std::size_t(c.hauteur));
-        for (int y = 0; y < c.hauteur; ++y)
+        const Canal rouge(image->red_mask), vert(image->green_mask), bleu(image->blue_mask);
+        // 32-bit pixels are read straight from the image's bytes; XGetPixel, a call per pixel, would
+        // cost more than the rest of a check.
+        const bool direct = image->bits_per_pixel == 32;
+        for (int y = 0; y < c.hauteur; ++y) {
+            const auto* ligne = reinterpret_cast<const unsigned char*>(image->data) + y * image->bytes_per_line;
             for (int x = 0; x < c.largeur; ++x) {
-                const unsigned long p = XGetPixel(image, x, y);
-                c.pixels.push_back(
-                    {canal(p, image->red_mask), canal(p, image->green_mask), canal(p, image->blue_mask)});
+                unsigned long p = 0;
+                if (direct) {
+                    const unsigned char* o = ligne + 4 * x;
+                    p = image->byte_order == LSBFirst
+                            ? o[0] | (o[1] << 8) | (o[2] << 16) | (static_cast<unsigned long>(o[3]) << 24)
+                            : o[3] | (o[2] << 8) | (o[1] << 16) | (static_cast<unsigned long>(o[0]) << 24);
+                } else {
+                    p = XGetPixel(image, x, y);
+                }
+                c.pixels.push_back({rouge(p), vert(p), bleu(p)});
             }
+        }
         XDestroyImage(image);
         return c;
     }
 
-    /// Polls the window until it shows exactly `scene`.
-    ::testing::AssertionResult attendsImage(const Scene& scene) const {
+    /// Looks at the window until it shows exactly `scene`: again at every frame the game shows, as the
+    /// picture changes with nothing else.
+    ::testing::AssertionResult attendsImage(const Scene& scene) {
+        const Capture attendue = imageDe(scene);
         const auto fin = Horloge::now() + delai_max;
-        std::string ecart;
+        Capture vue;
         do {
-            ecart = ecarts(capture(), scene);
-            if (ecart.empty())
+            const long images = imagesJusquIci();
+            vue = capture();
+            if (vue.largeur == attendue.largeur && vue.hauteur == attendue.hauteur && vue.pixels == attendue.pixels)
                 return ::testing::AssertionSuccess();
-            std::this_thread::sleep_for(intervalle_sondage);
+            attendsImages(images, 1, fin);
         } while (Horloge::now() < fin);
-        return ::testing::AssertionFailure() << ecart;
+        return ::testing::AssertionFailure() << ecarts(vue, scene);
     }
 
     void touche(KeySym symbole, bool appuyee) const {
         XTestFakeKeyEvent(m_display, XKeysymToKeycode(m_display, symbole), appuyee ? True : False, CurrentTime);
         XFlush(m_display);
+    }
+
+    /// The frames the game has put in its window so far, as far as the events received tell: every
+    /// display() puts one whole image, which the server reports as one damage (the last of a report
+    /// has `more` false). Nothing else draws into the window while a test walks.
+    long images() {
+        while (XPending(m_display)) {
+            XEvent evenement;
+            XNextEvent(m_display, &evenement);
+            if (evenement.type == m_evenements_damage + XDamageNotify &&
+                !reinterpret_cast<const XDamageNotifyEvent&>(evenement).more)
+                ++m_images;
+        }
+        return m_images;
+    }
+
+    /// The frames that the server had put in the window when it handled every request sent so far (a
+    /// key sent with touche included): what it reported before answering XSync.
+    long imagesJusquIci() {
+        XSync(m_display, False);
+        return images();
+    }
+
+    /// Waits until the window has shown `nombre` frames more than `depuis`, until `fin` at the latest.
+    ::testing::AssertionResult attendsImages(long depuis, long nombre, Horloge::time_point fin) {
+        while (images() < depuis + nombre) {
+            if (Horloge::now() >= fin)
+                return ::testing::AssertionFailure() << "the game showed " << m_images - depuis << " frames of "
+                                                     << nombre << " within the time limit";
+            std::this_thread::sleep_for(1ms);
+        }
+        return ::testing::AssertionSuccess();
     }
 
     /// What a window manager sends when the close button is clicked.
@@ -359,14 +402,16 @@ public:
     std::string erreurs() const { return m_jeu.erreurs(); }
 
 private:
-    static std::uint8_t canal(unsigned long pixel, unsigned long masque) {
-        if (masque == 0)
-            return 0;
+    // One channel of a pixel value: its mask and how far it lies from bit 0.
+    struct Canal {
+        explicit Canal(unsigned long masque) : masque(masque) {
+            while (masque != 0 && !((masque >> decalage) & 1UL))
+                ++decalage;
+        }
+        std::uint8_t operator()(unsigned long pixel) const { return std::uint8_t((pixel & masque) >> decalage); }
+        unsigned long masque;
         int decalage = 0;
-        while (!((masque >> decalage) & 1UL))
-            ++decalage;
-        return std::uint8_t((pixel & masque) >> decalage);
-    }
+    };
 
     bool porteLeTitre(Window w) const {
         const char* titre = "Orpa SFML";
@@ -408,18 +453,64 @@ private:
     Display* m_display;
     outils::Processus m_jeu;
     Window m_fenetre = 0;
+    int m_evenements_damage = 0; ///< the Damage extension's first event number
+    long m_images = 0;           ///< frames counted by images()
 };
 
-// One press of an arrow, the picture while it is held, its release and the picture after; then
-// a pause past the game's 100 ms repeat gate, counted from the release.
-::testing::AssertionResult pas(const Partie& partie, KeySym fleche, const Scene& tenue, const Scene& relachee) {
+// The pace of a walk: an arrow pressed again right after its release would be refused by the game's
+// repeat gate, so the next press of the same arrow waits exactly as long as the gate requires, from
+// a moment when the release is known to have been handled; another arrow goes at once, as the gate
+// lets a new direction through.
+//
+// No picture can show when the release was handled: when the walk frame on show was already the
+// standing one, the release changes nothing. The frames can. Under Xvfb, the game's display() puts its
+// image with MIT-SHM and waits for the server's answer (XSync), and the X server keeps each client's
+// events and replies in order. So once the release has reached the server (an XSync of ours), the first
+// frame the server takes after it ends with an answer that the game reads after the release, and the
+// game's next frame starts by handling the release before putting its own image: when a second frame
+// has come after the release, the step clock has been restarted. Likewise, a frame taken by the server
+// after the gate's time means that every later frame read its clock after it, so a press sent then
+// cannot be handled by a frame that read its clock too early.
+class Cadence {
+public:
+    /// Before a press of `fleche`: when it is the arrow just released, waits for the gate to open.
+    ::testing::AssertionResult avantAppui(Partie& partie, KeySym fleche) const {
+        if (fleche != m_fleche)
+            return ::testing::AssertionSuccess();
+        std::this_thread::sleep_until(m_ouverture);
+        return partie.attendsImages(partie.imagesJusquIci(), 1, Horloge::now() + delai_max);
+    }
+
+    /// After the release of `fleche`, sent when the game had shown `images` frames: waits for the game to
+    /// have handled it, and notes when the gate opens for that arrow.
+    ::testing::AssertionResult apresRelachement(Partie& partie, KeySym fleche, long images) {
+        if (auto r = partie.attendsImages(images, 2, Horloge::now() + delai_max); !r)
+            return r;
+        m_fleche = fleche;
+        m_ouverture = Horloge::now() + porte_repetition;
+        return ::testing::AssertionSuccess();
+    }
+
+private:
+    KeySym m_fleche = NoSymbol;      ///< the last arrow released
+    Horloge::time_point m_ouverture; ///< from when the gate lets that arrow through again
+};
+
+// One press of an arrow, the picture while it is held, its release and the picture after, at the
+// pace the repeat gate allows.
+::testing::AssertionResult pas(Partie& partie, Cadence& cadence, KeySym fleche, const Scene& tenue,
+                               const Scene& relachee) {
+    if (auto r = cadence.avantAppui(partie, fleche); !r)
+        return ::testing::AssertionFailure() << "before the press: " << r.message();
     partie.touche(fleche, true);
     if (auto r = partie.attendsImage(tenue); !r)
         return ::testing::AssertionFailure() << "while the key is held: " << r.message();
     partie.touche(fleche, false);
+    const long images = partie.imagesJusquIci();
     if (auto r = partie.attendsImage(relachee); !r)
         return ::testing::AssertionFailure() << "after the release: " << r.message();
-    std::this_thread::sleep_for(200ms);
+    if (auto r = cadence.apresRelachement(partie, fleche, images); !r)
+        return ::testing::AssertionFailure() << "after the release: " << r.message();
     return ::testing::AssertionSuccess();
 }
 
@@ -447,6 +538,7 @@ protected:
     outils::ServeurX m_serveur;
     Dossier m_dossier;
     std::optional<Partie> m_partie;
+    Cadence cadence; ///< the pace of the test's steps
 };
 
 TEST_F(JeuComplet, FenetreTitreeEtALaTailleDeDepart) {
@@ -473,11 +565,11 @@ TEST_F(JeuComplet, PremiereImageMontreLeNiveauEtLeHerosDebout) {
         const char* quoi;
     };
     const Point points[] = {
-        {2, 2, couleurs_tuiles[0], "cell (0, 0), tile 0, near its top-left corner"},
-        {45, 45, couleurs_tuiles[0], "cell (0, 0) near its bottom-right corner"},
-        {48 * 4 + 24, 24, couleurs_tuiles[4], "cell (4, 0): tile 4 is the first of the tileset's second row"},
-        {48 * 2 + 24, 48 * 1 + 24, couleurs_tuiles[5], "cell (2, 1), tile 5"},
-        {48 * 11 + 47, 48 * 4 + 47, couleurs_tuiles[(11 + 12) % 8], "last pixel of the level"},
+        {2, 2, couleurTuile(0), "cell (0, 0), tile 0, near its top-left corner"},
+        {45, 45, couleurTuile(0), "cell (0, 0) near its bottom-right corner"},
+        {48 * 4 + 24, 24, couleurTuile(4), "cell (4, 0): tile 4 is the first of the tileset's second row"},
+        {48 * 2 + 24, 48 * 1 + 24, couleurTuile(5), "cell (2, 1), tile 5"},
+        {48 * 11 + 47, 48 * 4 + 47, couleurTuile((11 + 12) % 8), "last pixel of the level"},
         {48 * 12, 24, noir, "cell (12, 0), right of the level"},
         {24, 48 * 5, noir, "cell (0, 5), below the level"},
         {719, 335, noir, "window's bottom-right pixel"},
@@ -486,8 +578,8 @@ TEST_F(JeuComplet, PremiereImageMontreLeNiveauEtLeHerosDebout) {
         {48 + 12, 48 + 11, couleurCadre(1, 2), "right of the mark: column 1, row 2, standing facing down"},
         {48 + 11, 48 + 12, couleurCadre(1, 2), "below the mark"},
         {95, 95, couleurCadre(1, 2), "hero's bottom-right pixel"},
-        {96, 95, couleurs_tuiles[numeroTuile(2, 1)], "right of the hero: cell (2, 1)"},
-        {95, 96, couleurs_tuiles[numeroTuile(1, 2)], "below the hero: cell (1, 2)"},
+        {96, 95, couleurTuile(numeroTuile(2, 1)), "right of the hero: cell (2, 1)"},
+        {95, 96, couleurTuile(numeroTuile(1, 2)), "below the hero: cell (1, 2)"},
     };
     for (const Point& p : points) {
         SCOPED_TRACE(p.quoi);
@@ -555,7 +647,8 @@ TEST_F(JeuComplet, MarcheAnimationEtDefilementDeLaVue) {
         const int x = 48 + 12 * (numero + 1);
         scene.vue_x = std::max(0, x - 432);
         SCOPED_TRACE("right step " + std::to_string(numero + 1));
-        ASSERT_TRUE(pas(partie, XK_Right, scene.heros(x, 48, colonneMarche(numero + 1), 1), scene.heros(x, 48, 1, 1)));
+        ASSERT_TRUE(
+            pas(partie, cadence, XK_Right, scene.heros(x, 48, colonneMarche(numero + 1), 1), scene.heros(x, 48, 1, 1)));
     }
 
     // Every other direction: the walk cycle goes on across the turns, each with its own sheet row,
@@ -571,7 +664,7 @@ TEST_F(JeuComplet, MarcheAnimationEtDefilementDeLaVue) {
         ++numero;
         x += tour.dx, y += tour.dy;
         SCOPED_TRACE(tour.nom);
-        ASSERT_TRUE(pas(partie, tour.fleche, scene.heros(x, y, colonneMarche(numero), tour.ligne),
+        ASSERT_TRUE(pas(partie, cadence, tour.fleche, scene.heros(x, y, colonneMarche(numero), tour.ligne),
                         scene.heros(x, y, 1, tour.ligne)));
     }
 }
@@ -585,15 +678,15 @@ TEST_F(JeuComplet, ObstacleArreteLeHerosQuiSeTourneVersLui) {
 
     {
         SCOPED_TRACE("right into the blocked cell (2, 1): he stays and faces right");
-        ASSERT_TRUE(pas(partie, XK_Right, scene.heros(48, 48, 1, 1), scene.heros(48, 48, 1, 1)));
+        ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(48, 48, 1, 1), scene.heros(48, 48, 1, 1)));
     }
     {
         SCOPED_TRACE("down is free: the walk cycle starts again at column 2");
-        ASSERT_TRUE(pas(partie, XK_Down, scene.heros(48, 60, 2, 2), scene.heros(48, 60, 1, 2)));
+        ASSERT_TRUE(pas(partie, cadence, XK_Down, scene.heros(48, 60, 2, 2), scene.heros(48, 60, 1, 2)));
     }
     {
         SCOPED_TRACE("right again while straddling rows 1 and 2: (2, 1) still blocks him");
-        ASSERT_TRUE(pas(partie, XK_Right, scene.heros(48, 60, 1, 1), scene.heros(48, 60, 1, 1)));
+        ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(48, 60, 1, 1), scene.heros(48, 60, 1, 1)));
     }
 }
 
@@ -612,7 +705,7 @@ TEST_F(JeuComplet, RedimensionnementEtireLaMemeRegionDuMonde) {
     ASSERT_TRUE(partie.attendsImage(scene));
 
     // The step stays a quarter of a world tile: 12 world pixels, 18 window pixels.
-    ASSERT_TRUE(pas(partie, XK_Right, scene.heros(60, 48, 2, 1), scene.heros(60, 48, 1, 1)));
+    ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(60, 48, 2, 1), scene.heros(60, 48, 1, 1)));
 }
 
 } // namespace

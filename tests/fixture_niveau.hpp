@@ -6,18 +6,16 @@
 // Hero, and the loop state comes from creeEtatBoucle. Textures need an X server.
 
 #include <SFML/Graphics.hpp>
-#include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <set>
 #include <stdexcept>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
+#include "DossierTemp.hpp"
 #include "Hero.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
 #include "Regles.hpp"
 #include "TileMap.hpp"
 #include "outils_test.hpp"
@@ -25,7 +23,7 @@
 namespace fixture {
 
 /// Cells (x, y) that the presence grid marks as blocked.
-using Cellules = std::set<std::pair<int, int>>;
+using outils::Cellules;
 
 /// A frame of the hero sheet: column 0..2, row 0 "haut", 1 "droite", 2 "bas", 3 "gauche".
 struct Cadre {
@@ -38,11 +36,6 @@ inline std::ostream& operator<<(std::ostream& os, const Cadre& c) {
     return os << "(colonne " << c.colonne << ", ligne " << c.ligne << ")";
 }
 
-/// Every frame of the sheet is filled with its own colour, so the frame on show can be read back.
-inline sf::Color couleurCadre(int colonne, int ligne) {
-    return sf::Color(static_cast<sf::Uint8>(40 + 80 * colonne), static_cast<sf::Uint8>(30 + 60 * ligne), 200);
-}
-
 /// A W x H level with the given blocked cells, the hero standing at (1, 1) facing down. Its step clock
 /// reads a time the test sets (`attends`), never the system's.
 class Niveau {
@@ -51,48 +44,24 @@ public:
            unsigned tile_hauteur = 48)
         : monde{perso, map, presences, carte} {
         outils::gardeContexte();
-        const std::filesystem::path tileset = dossier.chemin() / "decor.png";
-        const std::filesystem::path feuille = dossier.chemin() / "heros.png";
-        const std::filesystem::path fichier = dossier.chemin() / "niveau.txt";
-
-        // Two solid tiles side by side: the grid only needs an image at least one tile wide.
-        sf::Image decor;
-        decor.create(2 * tile_largeur, tile_hauteur, sf::Color(30, 120, 30));
-        for (unsigned y = 0; y < tile_hauteur; ++y)
-            for (unsigned x = tile_largeur; x < 2 * tile_largeur; ++x)
-                decor.setPixel(x, y, sf::Color(90, 90, 90));
-        if (!decor.saveToFile(tileset.string()))
-            throw std::runtime_error("cannot write the tileset");
-
-        sf::Image heros;
-        heros.create(72, 128);
-        for (unsigned y = 0; y < 128; ++y)
-            for (unsigned x = 0; x < 72; ++x)
-                heros.setPixel(x, y, couleurCadre(static_cast<int>(x / 24), static_cast<int>(y / 32)));
-        if (!heros.saveToFile(feuille.string()))
-            throw std::runtime_error("cannot write the hero sheet");
-
-        {
-            std::ofstream sortie(fichier);
-            sortie << tileset.string() << '|' << tile_largeur << '|' << tile_hauteur << '|' << largeur << '|' << hauteur
-                   << '\n';
-            for (int y = 0; y < hauteur; ++y)
-                for (int x = 0; x < largeur; ++x)
-                    sortie << ((x + y) % 2) << (x + 1 < largeur ? '|' : '\n');
-            for (int y = 0; y < hauteur; ++y)
-                for (int x = 0; x < largeur; ++x)
-                    sortie << (bloquees.count({x, y}) ? '1' : '0') << (x + 1 < largeur ? '|' : '\n');
-            if (!sortie)
-                throw std::runtime_error("cannot write the level file");
-        }
+        // Two tiles side by side: the grid only needs an image at least one tile wide. Every frame of the
+        // hero sheet has its own colour, so the frame on show can be read back.
+        const std::string tileset =
+            outils::ecritTileset(dossier.chemin() / "decor.png", 2, 1, sf::Vector2u(tile_largeur, tile_hauteur))
+                .string();
+        const std::string feuille = outils::ecritFeuilleHeros(dossier.chemin() / "heros.png").string();
+        outils::PlanNiveau plan{tileset, tile_largeur, tile_hauteur, largeur, hauteur};
+        plan.tuile = [](int x, int y) { return (x + y) % 2; };
+        plan.bloquee = outils::parmi(bloquees);
+        const std::string fichier = outils::ecritNiveau(dossier.chemin() / "niveau.txt", plan).string();
 
         // From here on, the game's own start-up.
-        carte.genereMap(fichier.string());
+        carte.genereMap(fichier);
         const std::vector<int> level = carte.getLevel();
         presences = carte.getPresences();
         if (!chargeGrille(map, carte, level))
             throw std::runtime_error("the tile grid did not load");
-        if (!chargeHeros(perso, feuille.string()))
+        if (!chargeHeros(perso, feuille))
             throw std::runtime_error("the hero did not load");
         etat = creeEtatBoucle(carte, HorlogePas([this] { return temps; }));
     }
@@ -115,7 +84,7 @@ public:
         const sf::Color c = image.getPixel(image.getSize().x / 2, image.getSize().y / 2);
         for (int ligne = 0; ligne < 4; ++ligne)
             for (int colonne = 0; colonne < 3; ++colonne)
-                if (c == couleurCadre(colonne, ligne))
+                if (c == outils::couleurCadre(colonne, ligne))
                     return {colonne, ligne};
         return {-1, -1};
     }

@@ -8,19 +8,19 @@
 #include <string>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
 #include "outils_test.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The test sheet: 3 columns x 4 rows of 24 x 32 frames, each frame one solid colour of its own.
-const unsigned int largeur_cadre = 24;
-const unsigned int hauteur_cadre = 32;
+using outils::couleurCadre;
 
-sf::Color couleurCadre(unsigned int colonne, unsigned int ligne) {
-    return sf::Color(static_cast<sf::Uint8>(10 + 80 * colonne), static_cast<sf::Uint8>(10 + 60 * ligne), 100);
-}
+// The test sheet: 3 columns x 4 rows of 24 x 32 frames, each frame one solid colour of its own.
+const unsigned int largeur_cadre = outils::FeuilleHeros().cadre().x;
+const unsigned int hauteur_cadre = outils::FeuilleHeros().cadre().y;
 
 // The sheet position (x, y) of the frame on show, or (-1, -1) when the hero's texture is not
 // exactly one whole frame of the sheet.
@@ -34,10 +34,10 @@ sf::Vector2i cadreAffiche(const Hero& perso) {
         for (unsigned int x = 0; x < image.getSize().x; ++x)
             if (image.getPixel(x, y) != couleur)
                 return {-1, -1};
-    for (unsigned int ligne = 0; ligne < 4; ++ligne)
-        for (unsigned int colonne = 0; colonne < 3; ++colonne)
+    for (int ligne = 0; ligne < 4; ++ligne)
+        for (int colonne = 0; colonne < 3; ++colonne)
             if (couleur == couleurCadre(colonne, ligne))
-                return {static_cast<int>(largeur_cadre * colonne), static_cast<int>(hauteur_cadre * ligne)};
+                return {static_cast<int>(largeur_cadre) * colonne, static_cast<int>(hauteur_cadre) * ligne};
     return {-1, -1};
 }
 
@@ -45,13 +45,7 @@ class HeroTest : public ::testing::Test {
 protected:
     void SetUp() override {
         outils::gardeContexte();
-        sf::Image planche;
-        planche.create(3 * largeur_cadre, 4 * hauteur_cadre);
-        for (unsigned int y = 0; y < planche.getSize().y; ++y)
-            for (unsigned int x = 0; x < planche.getSize().x; ++x)
-                planche.setPixel(x, y, couleurCadre(x / largeur_cadre, y / hauteur_cadre));
-        m_planche = (m_dossier.chemin() / "planche.png").string();
-        ASSERT_TRUE(planche.saveToFile(m_planche));
+        m_planche = outils::ecritFeuilleHeros(m_dossier.chemin() / "planche.png").string();
     }
 
     // Loads the hero the way the game does: the standing frame facing down, shown 48 x 48.

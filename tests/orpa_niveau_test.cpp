@@ -13,12 +13,17 @@
 #include <string>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
+#include "Processus.hpp"
 #include "outils_test.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using outils::couleurTuile;
 using outils::Execution;
 
 // The driver's texture limit, read through the context kept for the whole run.
@@ -40,47 +45,29 @@ Execution lance(const fs::path& dossier, const std::vector<std::string>& argumen
     return outils::execute(ORPA_NIVEAU, arguments, dossier, std::nullopt, outils::environnement(affichage));
 }
 
-// Four solid tiles of `tw` x 48 in a 2 x 2 tileset: tile n has couleurTile(n).
-sf::Color couleurTile(int n) {
-    const sf::Color couleurs[4] = {sf::Color(20, 140, 40), sf::Color(200, 180, 60), sf::Color(40, 60, 200),
-                                   sf::Color(120, 120, 120)};
-    return couleurs[n];
-}
-
+// Four solid tiles of `tw` x 48 in a 2 x 2 tileset: tile n has couleurTuile(n).
 void ecritTileset(const fs::path& chemin, unsigned tw) {
-    fs::create_directories(chemin.parent_path());
-    sf::Image image;
-    image.create(2 * tw, 96);
-    for (unsigned y = 0; y < 96; ++y)
-        for (unsigned x = 0; x < 2 * tw; ++x)
-            image.setPixel(x, y, couleurTile(static_cast<int>(x / tw + 2 * (y / 48))));
-    ASSERT_TRUE(image.saveToFile(chemin.string()));
+    outils::ecritTileset(chemin, 2, 2, sf::Vector2u(tw, 48));
 }
 
 // The fixture level: 4 x 3 cells of 48 x 48, all four tiles used, cells (2, 1) and (0, 2) blocked,
 // the hero's start cell (1, 1) free.
-const int tiles_fixture[12] = {0, 1, 2, 3, 1, 0, 3, 2, 2, 3, 0, 1};
-const std::string niveau_fixture = "tiles/decor.png|48|48|4|3\n"
-                                   "0|1|2|3\n"
-                                   "1|0|3|2\n"
-                                   "2|3|0|1\n"
-                                   "0|0|0|0\n"
-                                   "0|0|1|0\n"
-                                   "1|0|0|0\n";
+const std::vector<int> tiles_fixture = {0, 1, 2, 3, 1, 0, 3, 2, 2, 3, 0, 1};
+outils::PlanNiveau planFixture() {
+    outils::PlanNiveau plan{"tiles/decor.png", 48, 48, 4, 3};
+    plan.tuile = outils::tableau(tiles_fixture, 4);
+    plan.bloquee = outils::parmi({{2, 1}, {0, 2}});
+    return plan;
+}
+const std::string niveau_fixture = outils::texteNiveau(planFixture());
 const std::string resume_fixture = "cartes/niveau.txt: 4 x 3 cells, 192 x 144 pixels, tiles of 48 x 48 pixels from "
                                    "\"tiles/decor.png\" (2 x 2 tiles), 2 blocked cells, hero start cell (1, 1) free";
 
 // The fixture level with line `numero` (0 for the header) replaced, or removed when `texte` is null.
 std::string variante(int numero, const char* texte) {
-    std::vector<std::string> l = lignes(niveau_fixture);
-    if (texte)
-        l[static_cast<std::size_t>(numero)] = texte;
-    else
-        l.erase(l.begin() + numero);
-    std::string resultat;
-    for (const std::string& ligne : l)
-        resultat += ligne + "\n";
-    return resultat;
+    const std::vector<std::string> l = outils::lignesNiveau(planFixture());
+    const auto index = static_cast<std::size_t>(numero);
+    return texte ? outils::avecLigne(l, index, texte) : outils::sansLigne(l, index);
 }
 
 // A game folder: the tileset under tiles/, the level under cartes/ (not beside the tileset, so that
@@ -249,7 +236,7 @@ sf::Color attendu(int px, int py, int c) {
     const sf::Color rouge(255, 0, 0);
     const int x = px / c, y = py / c;
     const int i = px - x * c, j = py - y * c;
-    sf::Color couleur = couleurTile(tiles_fixture[x + 4 * y]);
+    sf::Color couleur = couleurTuile(static_cast<unsigned>(tiles_fixture[static_cast<std::size_t>(x + 4 * y)]));
     if ((x == 2 && y == 1) || (x == 0 && y == 2)) {
         const bool bord = i == 0 || j == 0 || i == c - 1 || j == c - 1;
         couleur = bord ? rouge : melange(couleur, sf::Color(255, 0, 0, 96));
@@ -357,13 +344,9 @@ TEST_F(OrpaNiveau, PreviewLimitIsTheLargestTexture) {
     ASSERT_EQ(maximum % 32, 0u);
     ecritTileset(dossier.chemin() / "tiles" / "etroit.png", 32);
     const auto large = [&](unsigned W) {
-        std::string ligne;
-        for (unsigned x = 0; x < W; ++x)
-            ligne += x ? "|0" : "0";
-        std::string texte = "tiles/etroit.png|32|48|" + std::to_string(W) + "|3\n";
-        for (int y = 0; y < 6; ++y)
-            texte += ligne + "\n";
-        return texte;
+        outils::PlanNiveau plan{"tiles/etroit.png", 32, 48, static_cast<int>(W), 3};
+        plan.tuile = [](int, int) { return 0; };
+        return outils::texteNiveau(plan);
     };
 
     niveau(large(maximum / 32));

@@ -18,6 +18,8 @@
 
 #include "ArrayMap.hpp"
 #include "Decompression.hpp"
+#include "DossierTemp.hpp"
+#include "Processus.hpp"
 #include "TileMap.hpp"
 #include "encodage_tiled.hpp"
 #include "outils_test.hpp"
@@ -534,7 +536,7 @@ TEST_P(RefusImport, OneLineNamingTheFileAndNothingWritten) {
 
 INSTANTIATE_TEST_SUITE_P(Cartes, RefusImport, ::testing::ValuesIn(casRefus()), outils::nomDuCas<CasRefus>);
 
-// The map that import accepts, the base of every case above: its level, and a warning without obstacles.
+// The map that import accepts, the base of every case above: its level, and check's report on it.
 TEST(RefusImport, TheBaseMapIsAccepted) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
@@ -543,9 +545,10 @@ TEST(RefusImport, TheBaseMapIsAccepted) {
     EXPECT_EQ(e.statut, 0) << resume(e);
     EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"),
               "tilesets/art.png|48|48|3|3\n0|1|2\n3|0|1\n2|3|0\n0|0|0\n0|0|0\n0|0|0\n");
-    EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n"
-                        "niveau.txt: 3 x 3 cells, 144 x 144 pixels, tiles of 48 x 48 pixels from \"tilesets/art.png\" "
-                        "(2 x 2 tiles), 0 blocked cells, hero start cell (1, 1) free\n");
+    // Then the report of check itself, word for word.
+    const Execution c = orpaNiveau(dossier.chemin(), {"check", "niveau.txt"});
+    EXPECT_EQ(c.statut, 0) << resume(c);
+    EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n" + c.sortie);
 }
 
 // A level the game would refuse never takes the place of one it plays.
@@ -693,7 +696,7 @@ TEST(RefusExport, FreeCellsOnBloqueTilesAreWarnedAbout) {
               std::string::npos);
     const Execution c = orpaNiveau(dossier.chemin(), {"check", "niveau.txt"});
     EXPECT_EQ(c.statut, 0) << resume(c);
-    EXPECT_EQ(c.sortie.substr(0, ligne.size()), ligne);
+    EXPECT_NE(c.sortie.find(ligne), std::string::npos) << c.sortie;
 }
 
 // ---------------------------------------------------------------------------------------------

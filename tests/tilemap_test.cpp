@@ -5,14 +5,12 @@
 #include <SFML/Graphics.hpp>
 
 #include <climits>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
 #include "outils_test.hpp"
-
-namespace fs = std::filesystem;
 
 // Cells never overlap, so the order in which the grid draws them leaves no trace in the pixels.
 // The test executable is linked with --wrap on sf::RenderTarget::draw(const Drawable&, const
@@ -51,10 +49,7 @@ extern "C" void __wrap__ZN2sf12RenderTarget4drawERKNS_8DrawableERKNS_12RenderSta
 namespace {
 
 // Tile n of the test tilesets is a 32 x 32 square of its own solid colour.
-sf::Color couleurTuile(unsigned int n) {
-    return sf::Color(static_cast<sf::Uint8>(8 + 15 * n), static_cast<sf::Uint8>(250 - 13 * n),
-                     static_cast<sf::Uint8>(40 + 50 * (n % 4)));
-}
+using outils::couleurTuile;
 
 class TileMapTest : public ::testing::Test {
 protected:
@@ -63,19 +58,13 @@ protected:
         g_traces.clear();
     }
 
-    // Writes a PNG tileset of `largeur` x `hauteur` pixels, cut into 32-pixel tiles numbered row by row.
+    // Writes a PNG tileset of `largeur` x `hauteur` pixels, cut into 32-pixel tiles numbered row by row
+    // (a width that is not a whole number of tiles included).
     std::string tileset(unsigned int largeur, unsigned int hauteur) {
-        sf::Image image;
-        image.create(largeur, hauteur);
-        const unsigned int colonnes = largeur / 32 > 0 ? largeur / 32 : 1;
-        for (unsigned int y = 0; y < hauteur; ++y)
-            for (unsigned int x = 0; x < largeur; ++x)
-                image.setPixel(x, y, couleurTuile(x / 32 + (y / 32) * colonnes));
-        const std::string chemin =
-            (m_dossier.chemin() / ("tuiles_" + std::to_string(largeur) + "x" + std::to_string(hauteur) + ".png"))
-                .string();
-        EXPECT_TRUE(image.saveToFile(chemin));
-        return chemin;
+        const std::string nom = "tuiles_" + std::to_string(largeur) + "x" + std::to_string(hauteur) + ".png";
+        return outils::ecritImageDecoupee(m_dossier.chemin() / nom, sf::Vector2u(largeur, hauteur),
+                                          sf::Vector2u(32, 32))
+            .string();
     }
 
     outils::DossierTemp m_dossier;
@@ -244,7 +233,7 @@ TEST_F(TileMapTest, DrawsEveryCellRowByRowWithItsTile) {
 }
 
 TEST_F(TileMapTest, FailedLoadLeavesTheGridEmpty) {
-    std::ofstream(m_dossier.chemin() / "pas_une_image.png") << "not a picture";
+    m_dossier.ecrit("pas_une_image.png", "not a picture");
     const int tuile = 0;
     for (const std::string& chemin : {(m_dossier.chemin() / "absent.png").string(), std::string(),
                                       (m_dossier.chemin() / "pas_une_image.png").string()}) {

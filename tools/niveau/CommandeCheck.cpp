@@ -2,45 +2,73 @@
 
 #include "Commandes.hpp"
 
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "Accessibilite.hpp"
 #include "ArrayMap.hpp"
 #include "CatalogueTiled.hpp"
 #include "Demarrage.hpp"
 #include "RapportNiveau.hpp"
 #include "ValideNiveau.hpp"
 
-const char* const usage_check = "usage: orpa-niveau check FILE";
+const char* const usage_check = "usage: orpa-niveau check [--strict] FILE...";
 
-const char* const aide_check = R"(usage: orpa-niveau check FILE
+const char* const aide_check = R"(usage: orpa-niveau check [--strict] FILE...
 
-Reads the level FILE as the game would and prints either one line that describes it (size in cells
-and pixels, tile size, tileset, number of blocked cells, whether the hero's start cell is free) or
-every problem found, one a line: "FILE:LINE: where: what is wrong, expected what". Lines count from
-1 as editors show them; rows, columns and cells count from 0.
+Reads each level FILE as the game would and prints every problem found, one a line: "FILE:LINE:
+where: what is wrong, expected what". Lines count from 1 as editors show them; rows, columns and
+cells count from 0. For a level the game plays, one more line describes it: size in cells and
+pixels, tile size, tileset, number of blocked cells, whether the hero's start cell is free, and
+how many of the free cells inside the outer ring the hero can reach.
 
-Warnings, marked "warning:", are quirks that the game plays through but that are rarely meant: rows
-whose length differs from W (later cells shift), lines and header fields the game ignores, a
-presence row ending with "|", tile numbers outside the tileset image, the hero starting on a
-blocked cell, free cells whose tile the tileset's catalogue for Tiled (the .tsx file of the image's
-name beside it) marks bloque. They do not change the exit status.
+Warnings, marked "warning:", are what the game plays through but is rarely meant: rows whose
+length differs from W (later cells shift), lines and header fields the game ignores, a presence
+row ending with "|", tile numbers outside the tileset image, the hero starting on a blocked cell;
+and, from every position the hero's steps can reach, found with the game's own movement rules:
+free cells inside the outer ring that he can never reach, blocked cells that his bounds enter
+(tiles smaller than his 48 x 48 box let him over obstacles), and a hero who cannot move at all;
+free cells whose tile the tileset's catalogue for Tiled (the .tsx file of the image's name beside
+it) marks bloque. A kind of warning that comes more than three times is summed up in one line with
+its count and first places.
 
-Exit status: 0 when the game plays the level, 1 when it refuses it.
+  --strict   warnings count as problems in the exit status: for level packs checked in CI
+
+Exit status: 0 when the game plays every level (without a warning, with --strict), 1 otherwise.
 )";
 
-int commandeCheck(const OptionsCheck& options) {
-    const std::string& fichier = options.fichier;
+namespace {
+
+// One level: its report, its summary when the game plays it, and its status.
+int verifieUnNiveau(const std::string& fichier, bool strict) {
     ArrayMap carte;
     litNiveau(carte, fichier);
     const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
     std::vector<ProblemeNiveau> problemes = rapportNiveau(carte, image);
+    if (contientErreur(problemes)) {
+        ecritProblemes(std::cout, fichier, problemes);
+        return statut_outil::refus;
+    }
+    const std::vector<bool> presences = carte.getPresences();
+    const Accessibilite analyse = analyseAccessibilite(carte, presences);
+    const std::vector<ProblemeNiveau> acces = avertissementsAccessibilite(carte, presences, analyse);
+    problemes.insert(problemes.end(), acces.begin(), acces.end());
     const std::vector<ProblemeNiveau> catalogue = avertissementsCatalogue(carte);
     problemes.insert(problemes.end(), catalogue.begin(), catalogue.end());
+    std::stable_sort(problemes.begin(), problemes.end(),
+                     [](const ProblemeNiveau& a, const ProblemeNiveau& b) { return a.ligne < b.ligne; });
     ecritProblemes(std::cout, fichier, problemes);
-    if (contientErreur(problemes))
-        return statut_outil::refus;
-    std::cout << resumeNiveau(fichier, carte, image) << std::endl;
-    return statut_outil::ok;
+    std::cout << resumeNiveau(fichier, carte, image, &analyse) << std::endl;
+    return strict && !problemes.empty() ? statut_outil::refus : statut_outil::ok;
+}
+
+} // namespace
+
+int commandeCheck(const OptionsCheck& options) {
+    int statut = statut_outil::ok;
+    for (const std::string& fichier : options.fichiers)
+        statut = std::max(statut, verifieUnNiveau(fichier, options.strict));
+    return statut;
 }

@@ -77,7 +77,7 @@ std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin) {
 
 // The level just written, checked and reported exactly as `check` does it.
 int verifieNiveauEcrit(const std::string& niveau) {
-    return commandeCheck(OptionsCheck{niveau});
+    return commandeCheck(OptionsCheck{{niveau}});
 }
 
 } // namespace

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "Accessibilite.hpp"
+#include "Apercu.hpp"
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
 #include "EcritureSure.hpp"
@@ -26,8 +28,18 @@ const char* const usage_preview = "usage: orpa-niveau preview FILE OUT.png [--sc
 const char* const aide_preview = R"(usage: orpa-niveau preview FILE OUT.png [--scale S]
 
 Draws every cell of the level FILE with the game's own tile grid into the PNG image OUT.png, then
-tints each blocked cell red (a translucent overlay with a 1-pixel outline) and frames the hero's
-start box, pixels (48, 48) to (96, 96) of the level, in yellow.
+marks the cells worth seeing with a translucent overlay and a 1-pixel outline, and frames the
+hero's start box, pixels (48, 48) to (96, 96) of the level, in yellow. The marks:
+
+  red      a blocked cell
+  orange   a blocked cell that the hero's bounds enter at some position he can reach: the
+           obstacle does not hold him (tiles smaller than his 48 x 48 box)
+  blue     a free cell inside the outer ring that the hero can never reach
+
+Where the hero can go is found from every position his steps reach, with the game's own movement
+rules, as `orpa-niveau check` reports it. OUT.png is never one of the files the preview is made
+from (the level, its tileset, the hero's sprite sheet): such an output is refused. The image is
+written to a temporary file beside OUT.png and renamed over it once complete.
 
   --scale S   draw at S times the level's size in pixels, S a positive number (default 1);
               0.5 halves each side
@@ -146,7 +158,9 @@ int commandePreview(const OptionsPreview& options) {
         return statut_outil::refus;
     }
     cible.clear(sf::Color::Black);
-    dessineApercu(cible, map, carte, carte.getPresences());
+    const std::vector<bool> presences = carte.getPresences();
+    const Accessibilite analyse = analyseAccessibilite(carte, presences);
+    dessineApercu(cible, map, carte, presences, &analyse);
     cible.display();
 
     const sf::Image dessin = cible.getTexture().copyToImage();

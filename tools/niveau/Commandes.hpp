@@ -22,16 +22,19 @@ constexpr int usage = 2; ///< a command line that cannot be understood
 /// for a file it cannot open: the report says that in its own words.
 void litNiveau(ArrayMap& carte, const std::string& fichier);
 
-/// Writes each of `problemes` of the level `fichier` on a line of its own to `flux`.
+/// Writes each of `problemes` of the level `fichier` on a line of its own to `flux`; a kind of warning that
+/// comes more than three times is summed up in one line.
 void ecritProblemes(std::ostream& flux, const std::string& fichier, const std::vector<ProblemeNiveau>& problemes);
 
 /// The tool's own help, and its usage line.
 extern const char* const aide_outil;
 extern const char* const usage_outil;
 
-/// `check FILE`: lists every problem of the level, or describes it in one line.
+/// `check [--strict] FILE...`: lists every problem of each level, and describes in one line each that the
+/// game plays.
 struct OptionsCheck {
-    std::string fichier;
+    std::vector<std::string> fichiers;
+    bool strict = false; ///< warnings count as refusals in the exit status
 };
 extern const char* const aide_check;
 extern const char* const usage_check;

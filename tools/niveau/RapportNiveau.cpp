@@ -79,7 +79,8 @@ void verifieFinsDeLigne(const ArrayMap& carte, const Entete& e, std::vector<Prob
                        "expected no \"|\" after the last field";
         else
             message += "is one more entry, read as blocked, expected no \"|\" after the last field";
-        problemes.push_back(avertissement(static_cast<std::int64_t>(l) + 1, "presence row " + texte(y), message));
+        problemes.push_back(avertissement(static_cast<std::int64_t>(l) + 1, "presence row " + texte(y), message,
+                                          "presence rows ending with \"|\""));
     }
 }
 
@@ -106,7 +107,8 @@ void verifieNumeros(const ArrayMap& carte, const Entete& e, sf::Vector2u taille_
         problemes.push_back(avertissement(lieux[k].ligne + 1, cellule(x, y),
                                           "tile number " + texte(n) + " is not in the tileset, expected 0 to " +
                                               texte(dernier) + " (" + tileset +
-                                              "); the cell shows pixels from outside the image"));
+                                              "); the cell shows pixels from outside the image",
+                                          "tile numbers not in the tileset"));
     }
 }
 
@@ -126,30 +128,74 @@ void verifieDepart(const ArrayMap& carte, const Entete& e, std::vector<ProblemeN
             const std::size_t k = static_cast<std::size_t>(x + e.W * y);
             if (k >= lieux.size() || !presences[k])
                 continue;
-            problemes.push_back(avertissement(lieux[k].ligne + 1, cellule(x, y),
-                                              "blocked, and the hero starts on it (his " + boite +
-                                                  " covers it), expected a free cell"));
+            problemes.push_back(
+                avertissement(lieux[k].ligne + 1, cellule(x, y),
+                              "blocked, and the hero starts on it (his " + boite + " covers it), expected a free cell",
+                              "blocked cells under the hero's start"));
         }
     }
 }
 
-// Two triangles covering the rectangle, in the target's pixels.
-void ajouteRectangle(sf::VertexArray& sommets, float gauche, float haut, float largeur, float hauteur,
-                     sf::Color couleur) {
-    const sf::Vector2f a(gauche, haut), b(gauche + largeur, haut), c(gauche + largeur, haut + hauteur),
-        d(gauche, haut + hauteur);
-    for (const sf::Vector2f& p : {a, b, c, a, c, d})
-        sommets.append(sf::Vertex(p, couleur));
+// What the analysis says about the cells: the free ones inside the outer ring and how many of them the
+// hero reaches, those he never reaches, and the blocked ones whose area he enters (not at his start).
+struct Bilan {
+    std::int64_t libres = 0;
+    std::int64_t atteintes = 0;
+    std::vector<std::int64_t> hors_d_atteinte;
+    std::vector<std::int64_t> entrees;
+};
+
+Bilan bilanAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences, const Accessibilite& a) {
+    Bilan bilan;
+    const std::int64_t W = carte.m_largeur_map_en_tiles;
+    const std::int64_t H = carte.m_hauteur_map_en_tiles;
+    for (std::int64_t y = 0; y < H; ++y) {
+        for (std::int64_t x = 0; x < W; ++x) {
+            const std::int64_t k = x + W * y;
+            const std::size_t i = static_cast<std::size_t>(k);
+            const bool interieur = x > 0 && y > 0 && x < W - 1 && y < H - 1;
+            if (presences[i]) {
+                if (a.cases[i] && !a.cases_depart[i])
+                    bilan.entrees.push_back(k);
+            } else if (interieur) {
+                ++bilan.libres;
+                if (a.cases[i])
+                    ++bilan.atteintes;
+                else
+                    bilan.hors_d_atteinte.push_back(k);
+            }
+        }
+    }
+    return bilan;
 }
 
-// The edge of the rectangle, `epaisseur` pixels wide, inside it.
-void ajouteCadre(sf::VertexArray& sommets, float gauche, float haut, float largeur, float hauteur, float epaisseur,
-                 sf::Color couleur) {
-    const float e = std::min({epaisseur, largeur / 2.f, hauteur / 2.f});
-    ajouteRectangle(sommets, gauche, haut, largeur, e, couleur);
-    ajouteRectangle(sommets, gauche, haut + hauteur - e, largeur, e, couleur);
-    ajouteRectangle(sommets, gauche, haut + e, e, hauteur - 2.f * e, couleur);
-    ajouteRectangle(sommets, gauche + largeur - e, haut + e, e, hauteur - 2.f * e, couleur);
+std::string resumeAccessibilite(const Bilan& bilan) {
+    return "the hero reaches " + texte(bilan.atteintes) + " of the " + compte(bilan.libres, "free cell") +
+           " inside the outer ring";
+}
+
+// The first few of `cases` (entries x + W * y), then how many more.
+std::string listeCases(const std::vector<std::int64_t>& cases, std::int64_t W) {
+    const std::size_t montrees = std::min<std::size_t>(cases.size(), 5);
+    std::string liste;
+    for (std::size_t n = 0; n < montrees; ++n)
+        liste += (n ? ", " : "") + std::string("(") + texte(cases[n] % W) + ", " + texte(cases[n] / W) + ")";
+    if (cases.size() > montrees)
+        liste += " and " + texte(static_cast<std::int64_t>(cases.size() - montrees)) + " more";
+    return liste;
+}
+
+// The line of the file that holds presence entry k: the presence rows start after line H, and every line
+// gives as many entries as it has fields, whatever W is.
+std::int64_t ligneDePresence(const ArrayMap& carte, const Entete& e, std::int64_t k) {
+    const std::vector<int>& champs = carte.getChampsParLigne();
+    std::int64_t vus = 0;
+    for (std::size_t l = static_cast<std::size_t>(e.H + 1); l < champs.size(); ++l) {
+        vus += champs[l];
+        if (vus > k)
+            return static_cast<std::int64_t>(l) + 1;
+    }
+    return 0;
 }
 
 } // namespace
@@ -194,7 +240,8 @@ std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u ta
     return problemes;
 }
 
-std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u taille_image) {
+std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u taille_image,
+                         const Accessibilite* analyse) {
     Entete e{};
     if (!litEntete(carte, e))
         return fichier + ": the header cannot be read";
@@ -217,55 +264,52 @@ std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::
     return fichier + ": " + texte(e.W) + " x " + texte(e.H) + " cells, " + texte(e.W * e.tw) + " x " +
            texte(e.H * e.th) + " pixels, tiles of " + texte(e.tw) + " x " + texte(e.th) + " pixels from \"" +
            carte.m_chemin_tileset + "\" (" + texte(taille_image.x / e.tw) + " x " + texte(taille_image.y / e.th) +
-           " tiles), " + compte(bloquees, "blocked cell") + ", " + depart_texte + (libre ? " free" : " blocked");
+           " tiles), " + compte(bloquees, "blocked cell") + ", " + depart_texte + (libre ? " free" : " blocked") +
+           (analyse && analyse->exacte ? ", " + resumeAccessibilite(bilanAccessibilite(carte, presences, *analyse))
+                                       : "");
 }
 
-TailleApercu tailleApercu(const ArrayMap& carte, double echelle) {
-    const double largeur = static_cast<double>(carte.m_largeur_map_en_tiles) * carte.m_largeur_tile;
-    const double hauteur = static_cast<double>(carte.m_hauteur_map_en_tiles) * carte.m_hauteur_tile;
-    return TailleApercu{std::round(largeur * echelle), std::round(hauteur * echelle)};
-}
-
-void dessineApercu(sf::RenderTarget& cible, const TileMap& map, const ArrayMap& carte,
-                   const std::vector<bool>& presences) {
-    const std::int64_t W = carte.m_largeur_map_en_tiles;
-    const std::int64_t H = carte.m_hauteur_map_en_tiles;
-    const float tw = carte.m_largeur_tile;
-    const float th = carte.m_hauteur_tile;
-    const float largeur = static_cast<float>(W) * tw;
-    const float hauteur = static_cast<float>(H) * th;
-
-    // The tiles through the game's own drawing, the view stretched over the whole level.
-    cible.setView(sf::View(sf::FloatRect(0.f, 0.f, largeur, hauteur)));
-    map.dessine(cible);
-
-    // The marks in the target's own pixels, so that the outline stays 1 pixel at any scale.
-    cible.setView(cible.getDefaultView());
-    const float sx = static_cast<float>(cible.getSize().x) / largeur;
-    const float sy = static_cast<float>(cible.getSize().y) / hauteur;
-    const float cw = tw * sx;
-    const float ch = th * sy;
-
-    // In batches: one draw per cell would take minutes on the largest levels, one array for all of
-    // them gigabytes.
-    sf::VertexArray sommets(sf::Triangles);
-    const std::size_t lot = 6 * 5 * 4096;
-    const std::size_t cases = std::min(presences.size(), static_cast<std::size_t>(W * H));
-    for (std::size_t k = 0; k < cases; ++k) {
-        if (!presences[k])
-            continue;
-        const float gauche = static_cast<float>(static_cast<std::int64_t>(k) % W) * cw;
-        const float haut = static_cast<float>(static_cast<std::int64_t>(k) / W) * ch;
-        ajouteRectangle(sommets, gauche, haut, cw, ch, marques_apercu::voile_bloque);
-        ajouteCadre(sommets, gauche, haut, cw, ch, 1.f, marques_apercu::bord_bloque);
-        if (sommets.getVertexCount() >= lot) {
-            cible.draw(sommets);
-            sommets.clear();
-        }
+std::vector<ProblemeNiveau> avertissementsAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences,
+                                                        const Accessibilite& analyse) {
+    std::vector<ProblemeNiveau> problemes;
+    Entete e{};
+    if (!litEntete(carte, e))
+        return problemes;
+    if (!analyse.exacte) {
+        problemes.push_back(avertissement(
+            1, "reachability",
+            "not analysed: with tiles of " + texte(e.tw) + " x " + texte(e.th) + " pixels on a level of " +
+                texte(e.W * e.tw) + " x " + texte(e.H * e.th) +
+                " pixels, some of the hero's positions cannot be held exactly in a float and the game's steps "
+                "round, expected a tile size that is a multiple of 4 on levels this large"));
+        return problemes;
     }
-    const float d = demarrage::depart_heros;
-    const float cote = demarrage::cote_heros;
-    ajouteCadre(sommets, d * sx, d * sy, cote * sx, cote * sy, static_cast<float>(marques_apercu::epaisseur_cadre),
-                marques_apercu::cadre_heros);
-    cible.draw(sommets);
+    const Bilan bilan = bilanAccessibilite(carte, presences, analyse);
+    const std::string depart = "pixel (" + texte(static_cast<std::int64_t>(demarrage::depart_heros)) + ", " +
+                               texte(static_cast<std::int64_t>(demarrage::depart_heros)) + ")";
+    if (analyse.immobile)
+        problemes.push_back(avertissement(1, "hero start",
+                                          "the hero cannot move at all: every step from " + depart +
+                                              " is refused, expected a way out of the start"));
+    if (!bilan.hors_d_atteinte.empty())
+        problemes.push_back(
+            avertissement(ligneDePresence(carte, e, bilan.hors_d_atteinte.front()), "unreachable cells",
+                          compte(static_cast<std::int64_t>(bilan.hors_d_atteinte.size()), "free cell") +
+                              " inside the outer ring that the hero never reaches from his start: " +
+                              listeCases(bilan.hors_d_atteinte, e.W) +
+                              "; expected a way to every free cell, or the cells blocked if nobody is to stand there"));
+    if (!bilan.entrees.empty()) {
+        const bool petites = e.tw < cote_heros || e.th < cote_heros;
+        const std::string pourquoi =
+            petites ? "tiles of " + texte(e.tw) + " x " + texte(e.th) + " pixels are smaller than the hero's " +
+                          texte(cote_heros) + " x " + texte(cote_heros) +
+                          " box, and the game tests only the cells that his edge is about to enter"
+                    : "the game lets the hero on where his box already overlaps the cells ahead";
+        problemes.push_back(avertissement(
+            ligneDePresence(carte, e, bilan.entrees.front()), "blocked cells entered",
+            compte(static_cast<std::int64_t>(bilan.entrees.size()), "blocked cell") +
+                " that the hero's bounds enter at positions he reaches: " + listeCases(bilan.entrees, e.W) + "; " +
+                pourquoi + ", expected obstacles that hold him"));
+    }
+    return problemes;
 }

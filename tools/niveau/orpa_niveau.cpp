@@ -12,10 +12,10 @@
 
 #include "Commandes.hpp"
 
-const char* const usage_outil = "usage: orpa-niveau check FILE | preview FILE OUT.png [--scale S] | export LEVEL MAP | "
-                                "import MAP LEVEL | --help";
+const char* const usage_outil = "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | "
+                                "export LEVEL MAP | import MAP LEVEL | --help";
 
-const char* const aide_outil = R"(usage: orpa-niveau check FILE
+const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
        orpa-niveau export LEVEL MAP
        orpa-niveau import MAP LEVEL
@@ -25,7 +25,8 @@ Checks and draws Orpa levels with the game's own loader, checks and tile grid, a
 and from the Tiled map editor. Run it from the folder the game runs from: the tileset path in a
 level's header is relative to it.
 
-  check     list every problem of the level, or describe it in one line when the game plays it
+  check     list every problem of each level, where the hero can and cannot go, and describe in
+            one line each level the game plays
   preview   draw the whole level into a PNG image, blocked cells and the hero's start marked
   export    write the level as a Tiled map (.tmx or .tmj)
   import    write the level a Tiled map describes, then check it
@@ -102,7 +103,8 @@ int main(int argc, char* argv[]) {
     OptionsCheck check;
     CLI::App* const commande_check = outil.add_subcommand("check", "list every problem of the level");
     prendLesTextes(*commande_check, {aide_check, usage_check});
-    commande_check->add_option("FILE", check.fichier)->required();
+    commande_check->add_flag("--strict", check.strict);
+    commande_check->add_option("FILE", check.fichiers)->required();
 
     OptionsPreview preview;
     CLI::App* const commande_preview = outil.add_subcommand("preview", "draw the whole level into a PNG image");

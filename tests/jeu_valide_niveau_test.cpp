@@ -1,0 +1,123 @@
+// The game itself on a level folder, under an X server (its window opens before the level is read): a
+// level that the checks refuse ends it with one line, an accepted one keeps it running.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
+#include "Processus.hpp"
+#include "ServeurX.hpp"
+#include "outils_test.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string fichier_niveau = "map/base_map.txt";
+
+using outils::avecLigne;
+using outils::DossierTemp;
+using outils::Execution;
+using outils::lignesNiveau;
+using outils::premieresLignes;
+using outils::texteNiveau;
+
+// Runs the game in `dossier`. A run that has not ended after `attente` is ended and reported as not
+// finished: for a refused level that is a failure, for an accepted one what should happen.
+Execution lanceJeu(const fs::path& dossier, std::chrono::milliseconds attente) {
+    outils::assureAffichage();
+    return outils::execute(ORPA_BINAIRE, {}, dossier, attente);
+}
+
+// The lines of `texte` that start with `debut`.
+int lignesQuiCommencentPar(const std::string& texte, const std::string& debut) {
+    std::istringstream flux(texte);
+    int nombre = 0;
+    for (std::string ligne; std::getline(flux, ligne);)
+        nombre += ligne.rfind(debut, 0) == 0;
+    return nombre;
+}
+
+struct CasJeu {
+    std::string nom;
+    std::string niveau; ///< map/base_map.txt; not written when empty and `sans_niveau`
+    bool sans_niveau;
+    bool sans_feuille;  ///< no tilesets/Pelmur.png
+    std::string erreur; ///< the one line of ours expected on standard error, or its start
+};
+
+std::ostream& operator<<(std::ostream& flux, const CasJeu& cas) {
+    return flux << cas.nom;
+}
+
+class JeuRefuse : public ::testing::TestWithParam<CasJeu> {};
+
+TEST_P(JeuRefuse, ExitsWith255AndOneLine) {
+    const CasJeu& cas = GetParam();
+    DossierTemp dossier;
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "etroit.png", 1, 1, sf::Vector2u(40, 40));
+    if (!cas.sans_feuille)
+        outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    if (!cas.sans_niveau)
+        dossier.ecrit(fichier_niveau, cas.niveau);
+
+    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(60));
+    ASSERT_TRUE(execution.fini) << "the game kept running on a level it should refuse";
+    EXPECT_EQ(execution.statut, 255) << execution.erreurs;
+    if (cas.sans_niveau) {
+        // The line the game has always printed, and one on standard error that says where it looked.
+        EXPECT_EQ(execution.sortie, "Erreur chargement niveau\n");
+        EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "tilesets/"), 0) << execution.erreurs;
+        EXPECT_NE(execution.erreurs.find(fichier_niveau + ": level file: cannot be opened (No such file or "
+                                                           "directory), looked for in " +
+                                          fs::canonical(dossier.chemin()).string() + ": "),
+                  std::string::npos)
+            << execution.erreurs;
+    } else {
+        EXPECT_EQ(execution.sortie, "");
+        const std::string prefixe = cas.sans_feuille ? "tilesets/Pelmur.png: " : fichier_niveau + ":";
+        EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, prefixe), 1) << execution.erreurs;
+        EXPECT_NE(("\n" + execution.erreurs).find("\n" + cas.erreur), std::string::npos)
+            << "wanted " << cas.erreur << "\ngot\n"
+            << execution.erreurs;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValidationJeu, JeuRefuse,
+    ::testing::Values(
+        CasJeu{"NiveauAbsent", "", true, false, ""},
+        CasJeu{"FichierVide", "", false, false, "map/base_map.txt:1: header: the file is empty, expected "},
+        CasJeu{"DepartHorsDuTerrain", texteNiveau({"tilesets/t.png", 8, 8, 5, 5}), false, false,
+               "map/base_map.txt:1: hero start: pixel (48, 48) falls on column 6, row 6 with 8 x 8 tiles"},
+        CasJeu{"PresencesCourtes", premieresLignes(lignesNiveau({"tilesets/t.png", 48, 48, 5, 5}), 9), false, false,
+               "map/base_map.txt:10: presence row 3: missing, the file ends after line 9"},
+        CasJeu{"TilesetPlusEtroitQuUneTile", texteNiveau({"tilesets/etroit.png", 48, 48, 5, 5}), false, false,
+               "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" is 40 pixels wide, expected at least one "
+               "tile width, 48 pixels\n"},
+        CasJeu{"TilesetAbsent", texteNiveau({"tilesets/absent.png", 48, 48, 5, 5}), false, false,
+               "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" cannot be loaded, expected an image file"},
+        CasJeu{"FeuilleDuHerosAbsente", texteNiveau({"tilesets/t.png", 48, 48, 5, 5}), false, true,
+               "tilesets/Pelmur.png: hero sprite sheet: the image cannot be loaded, expected an image of at least "
+               "72 x 128 pixels"}),
+    outils::nomDuCas<CasJeu>);
+
+// A mistake in the checks would refuse good levels too: the game must still start and keep running.
+TEST(ValidationJeu, AcceptedLevelKeepsRunning) {
+    DossierTemp dossier;
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    dossier.ecrit(fichier_niveau, avecLigne(lignesNiveau({"tilesets/t.png", 48, 48, 8, 6}), 8, "0|1|0|0|0|0|0|0|"));
+    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(2));
+    EXPECT_FALSE(execution.fini) << "status " << execution.statut << "\n" << execution.erreurs;
+    EXPECT_EQ(execution.sortie, "");
+    EXPECT_EQ(execution.erreurs.find("map/base_map.txt"), std::string::npos) << execution.erreurs;
+}
+} // namespace

@@ -1,0 +1,191 @@
+#include "Accessibilite.hpp"
+
+#include <cmath>
+#include <deque>
+
+#include "ConstantesHeros.hpp"
+#include "TileMap.hpp"
+
+namespace {
+
+// The four steps, in the order of the game's handlers, with their move on the lattice.
+const struct {
+    Direction direction;
+    int di, dj;
+} pas_possibles[] = {
+    {Direction::Droite, 1, 0}, {Direction::Gauche, -1, 0}, {Direction::Haut, 0, -1}, {Direction::Bas, 0, 1}};
+
+// The positions along one axis: every step of a quarter tile from the start that stays within the
+// level's `cote` pixels. False when one of them is no float.
+bool axe(double tuile, std::int64_t cases, std::int64_t& nombre, std::int64_t& origine, double& pas) {
+    const double depart = demarrage::depart_heros;
+    pas = tuile / 4.0;
+    origine = static_cast<std::int64_t>(std::floor(depart / pas));
+    const double cote = static_cast<double>(cases) * tuile;
+    nombre = origine + static_cast<std::int64_t>(std::floor((cote - depart) / pas)) + 1;
+    // Every position is a multiple of the quarter, half or whole pixel that the step is made of; the
+    // float additions of the game stay exact while the largest one fits 24 bits of that unit.
+    const double unite = std::fmod(pas, 1.0) == 0.0 ? 1.0 : (std::fmod(pas * 2.0, 1.0) == 0.0 ? 0.5 : 0.25);
+    const double plus_grande = depart + static_cast<double>(nombre - 1 - origine) * pas;
+    return plus_grande / unite <= 16777216.0;
+}
+
+// The cells [premiere, derniere] that the hero's bounds overlap along one axis at each position of it,
+// found with the grid's own overlap test on a box that surely meets the other axis's first cell.
+struct Plage {
+    std::int64_t premiere, derniere;
+};
+
+std::vector<Plage> plagesAxe(std::int64_t nombre, bool horizontal, const Treillis& t, sf::Vector2u taille_tile,
+                             unsigned int W, unsigned int H) {
+    std::vector<Plage> plages(static_cast<std::size_t>(nombre));
+    const unsigned int cases = horizontal ? W : H;
+    const double tuile = horizontal ? taille_tile.x : taille_tile.y;
+    for (std::int64_t k = 0; k < nombre; ++k) {
+        const sf::FloatRect boite = boiteHeros(horizontal ? t.position(k, t.j0) : t.position(t.i0, k));
+        const float debut = horizontal ? boite.left : boite.top;
+        const std::int64_t centre = static_cast<std::int64_t>(std::floor(debut / tuile));
+        Plage p{centre + 1, centre};
+        // A few cells on either side of the box's span are more than enough: the test decides.
+        const std::int64_t marge = static_cast<std::int64_t>(demarrage::cote_heros / tuile) + 3;
+        for (std::int64_t c = std::max<std::int64_t>(0, centre - 2); c <= centre + marge && c < cases; ++c) {
+            const sf::FloatRect essai = horizontal ? sf::FloatRect(boite.left, 0.f, boite.width, 1.f)
+                                                   : sf::FloatRect(0.f, boite.top, 1.f, boite.height);
+            const unsigned int x = horizontal ? static_cast<unsigned int>(c) : 0u;
+            const unsigned int y = horizontal ? 0u : static_cast<unsigned int>(c);
+            if (chevaucheCase(essai, x, y, taille_tile, W, H)) {
+                p.premiere = std::min(p.premiere, c);
+                p.derniere = std::max(p.derniere, c);
+            }
+        }
+        plages[static_cast<std::size_t>(k)] = p;
+    }
+    return plages;
+}
+
+} // namespace
+
+sf::Vector2f Treillis::position(std::int64_t i, std::int64_t j) const {
+    return sf::Vector2f(static_cast<float>(demarrage::depart_heros + static_cast<double>(i - i0) * pas_x),
+                        static_cast<float>(demarrage::depart_heros + static_cast<double>(j - j0) * pas_y));
+}
+
+sf::FloatRect boiteHeros(sf::Vector2f position) {
+    // The sprite's transform scales the 24 x 32 frame by 2 and 1.5 and moves it by the position; its
+    // global bounds are the transformed corners, so the far edges are rounded sums.
+    const float cote = demarrage::cote_heros;
+    return sf::FloatRect(position.x, position.y, (cote + position.x) - position.x, (cote + position.y) - position.y);
+}
+
+Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences, bool avec_arrivees) {
+    Accessibilite a;
+    const std::int64_t W = carte.m_largeur_map_en_tiles;
+    const std::int64_t H = carte.m_hauteur_map_en_tiles;
+    Treillis& t = a.treillis;
+    const bool exact_x = axe(carte.m_largeur_tile, W, t.colonnes, t.i0, t.pas_x);
+    const bool exact_y = axe(carte.m_hauteur_tile, H, t.lignes, t.j0, t.pas_y);
+    a.exacte = exact_x && exact_y;
+    if (!a.exacte)
+        return a;
+
+    const std::size_t total = static_cast<std::size_t>(t.colonnes * t.lignes);
+    a.positions.assign(total, false);
+    if (avec_arrivees)
+        a.arrivees.assign(total, Direction::Droite);
+
+    // Breadth first: the queue holds only the frontier, a few rows' worth, however large the level.
+    std::deque<std::uint32_t> a_voir;
+    const auto index = [&](std::int64_t i, std::int64_t j) { return static_cast<std::uint32_t>(i + t.colonnes * j); };
+    a.positions[index(t.i0, t.j0)] = true;
+    a_voir.push_back(index(t.i0, t.j0));
+    a.immobile = true;
+    while (!a_voir.empty()) {
+        const std::uint32_t k = a_voir.front();
+        a_voir.pop_front();
+        const std::int64_t i = k % t.colonnes;
+        const std::int64_t j = k / t.colonnes;
+        const sf::Vector2f position = t.position(i, j);
+        const sf::FloatRect boite = boiteHeros(position);
+        const bool depart = i == t.i0 && j == t.j0;
+        for (const auto& p : pas_possibles) {
+            const std::int64_t ni = i + p.di;
+            const std::int64_t nj = j + p.dj;
+            // The border guard keeps every accepted step inside the level; a step outside would be no
+            // position of the lattice. A position already reached needs no second way there, so its step
+            // is not even asked about, but from the start, where every refusal counts.
+            const bool dedans = ni >= 0 && nj >= 0 && ni < t.colonnes && nj < t.lignes;
+            if (!depart && (!dedans || a.positions[index(ni, nj)]))
+                continue;
+            if (!pasAccepte(p.direction, position, boite, presences, carte))
+                continue;
+            a.immobile = a.immobile && !depart;
+            if (!dedans || a.positions[index(ni, nj)])
+                continue;
+            a.positions[index(ni, nj)] = true;
+            if (avec_arrivees)
+                a.arrivees[index(ni, nj)] = p.direction;
+            a_voir.push_back(index(ni, nj));
+        }
+    }
+
+    // The cells covered: a rectangle of them at each position reached, added up through a table of
+    // differences so that each position costs four additions whatever the tile size.
+    const sf::Vector2u taille_tile(static_cast<unsigned int>(carte.m_largeur_tile),
+                                   static_cast<unsigned int>(carte.m_hauteur_tile));
+    const std::vector<Plage> en_x =
+        plagesAxe(t.colonnes, true, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
+    const std::vector<Plage> en_y =
+        plagesAxe(t.lignes, false, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
+    std::vector<std::int32_t> differences(static_cast<std::size_t>((W + 1) * (H + 1)), 0);
+    const auto ajoute = [&](std::int64_t x, std::int64_t y, std::int32_t v) {
+        differences[static_cast<std::size_t>(x + (W + 1) * y)] += v;
+    };
+    for (std::int64_t j = 0; j < t.lignes; ++j) {
+        const Plage py = en_y[static_cast<std::size_t>(j)];
+        for (std::int64_t i = 0; i < t.colonnes; ++i) {
+            if (!a.positions[index(i, j)])
+                continue;
+            ++a.nombre_positions;
+            const Plage px = en_x[static_cast<std::size_t>(i)];
+            if (px.premiere > px.derniere || py.premiere > py.derniere)
+                continue;
+            ajoute(px.premiere, py.premiere, 1);
+            ajoute(px.derniere + 1, py.premiere, -1);
+            ajoute(px.premiere, py.derniere + 1, -1);
+            ajoute(px.derniere + 1, py.derniere + 1, 1);
+        }
+    }
+    a.cases.assign(static_cast<std::size_t>(W * H), false);
+    std::vector<std::int64_t> colonne(static_cast<std::size_t>(W + 1), 0);
+    for (std::int64_t y = 0; y < H; ++y) {
+        std::int64_t ligne = 0;
+        for (std::int64_t x = 0; x < W; ++x) {
+            colonne[static_cast<std::size_t>(x)] += differences[static_cast<std::size_t>(x + (W + 1) * y)];
+            ligne += colonne[static_cast<std::size_t>(x)];
+            a.cases[static_cast<std::size_t>(x + W * y)] = ligne > 0;
+        }
+    }
+
+    a.cases_depart.assign(static_cast<std::size_t>(W * H), false);
+    const Plage dx = en_x[static_cast<std::size_t>(t.i0)];
+    const Plage dy = en_y[static_cast<std::size_t>(t.j0)];
+    for (std::int64_t y = dy.premiere; y <= dy.derniere; ++y)
+        for (std::int64_t x = dx.premiere; x <= dx.derniere; ++x)
+            a.cases_depart[static_cast<std::size_t>(x + W * y)] = true;
+    return a;
+}
+
+std::vector<Direction> cheminVers(const Accessibilite& analyse, std::int64_t i, std::int64_t j) {
+    std::vector<Direction> chemin;
+    const Treillis& t = analyse.treillis;
+    while (i != t.i0 || j != t.j0) {
+        const Direction d = analyse.arrivees[static_cast<std::size_t>(i + t.colonnes * j)];
+        chemin.push_back(d);
+        for (const auto& p : pas_possibles)
+            if (p.direction == d) {
+                i -= p.di;
+                j -= p.dj;
+            }
+    }
+    return std::vector<Direction>(chemin.rbegin(), chemin.rend());
+}
