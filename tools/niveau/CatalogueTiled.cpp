@@ -12,9 +12,6 @@ using texte_niveau::avertissement;
 using texte_niveau::cellule;
 using texte_niveau::texte;
 
-// Cells named one by one before the rest are counted.
-constexpr std::size_t cellules_nommees = 10;
-
 } // namespace
 
 std::string cheminCatalogue(const std::string& chemin_image) {
@@ -67,7 +64,6 @@ std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte) {
     // The line of presence entry k: the loader reads the presence rows' fields in file order.
     const std::vector<int>& champs = carte.getChampsParLigne();
     std::size_t ligne = static_cast<std::size_t>(H) + 1, debut_ligne = 0;
-    std::size_t total = 0;
     for (std::size_t k = 0; k < static_cast<std::size_t>(W * H); ++k) {
         while (ligne < champs.size() && k >= debut_ligne + static_cast<std::size_t>(champs[ligne]))
             debut_ligne += static_cast<std::size_t>(champs[ligne++]);
@@ -75,19 +71,14 @@ std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte) {
         if (presences[k] || n < 0 || static_cast<std::size_t>(n) >= bloque.size() ||
             !bloque[static_cast<std::size_t>(n)])
             continue;
-        if (++total > cellules_nommees)
-            continue;
         const std::string& type = *bloque[static_cast<std::size_t>(n)];
-        problemes.push_back(avertissement(static_cast<std::int64_t>(ligne) + 1, cellule(k % W, k / W),
+        const std::int64_t x = static_cast<std::int64_t>(k) % W, y = static_cast<std::int64_t>(k) / W;
+        problemes.push_back(avertissement(static_cast<std::int64_t>(ligne) + 1, cellule(x, y),
                                           "free, but its tile " + texte(n) + (type.empty() ? "" : " (" + type + ")") +
                                               " is marked bloque in \"" + chemin +
                                               "\", expected 1 (blocked) or a tile that does not block; a map "
-                                              "imported from Tiled would block it"));
+                                              "imported from Tiled would block it",
+                                          "free cells that show a bloque tile"));
     }
-    if (total > cellules_nommees)
-        problemes.push_back(avertissement(0, "tileset catalogue",
-                                          texte(static_cast<std::int64_t>(total - cellules_nommees)) +
-                                              " more free cells show a tile marked bloque in \"" + chemin +
-                                              "\", expected none"));
     return problemes;
 }

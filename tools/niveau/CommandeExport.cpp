@@ -219,8 +219,7 @@ int commandeExport(const OptionsExport& options) {
     const std::string dossier = fs::path(sortie).has_parent_path() ? fs::path(sortie).parent_path().string() : ".";
     if (catalogueUtilisable(chemin_tsx, carte)) {
         exportee.source_tsx = cheminVu(chemin_tsx, dossier);
-        for (const ProblemeNiveau& p : avertissementsCatalogue(carte))
-            std::cerr << formateProbleme(fichier, p) << "\n";
+        ecritProblemes(std::cerr, fichier, avertissementsCatalogue(carte));
     } else {
         exportee.image = cheminVu(carte.m_chemin_tileset, dossier);
         exportee.nom_tileset = fs::path(carte.m_chemin_tileset).stem().string();
