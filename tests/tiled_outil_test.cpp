@@ -19,6 +19,8 @@
 #include "ArrayMap.hpp"
 #include "Decompression.hpp"
 #include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
+#include "NiveauEssai.hpp"
 #include "Processus.hpp"
 #include "TileMap.hpp"
 #include "encodage_tiled.hpp"
@@ -77,36 +79,29 @@ std::string resume(const Execution& e) {
 // ---------------------------------------------------------------------------------------------
 // Fixture levels
 
-// A tileset image whose every pixel says which tile and which pixel of it it is, so that a tile cut one
-// pixel off, or the wrong tile, shows: red and green the position in the tile, blue the tile.
+// Every pixel of a tileset says which tile and which pixel of it it is, so that a tile cut one pixel off, or
+// the wrong tile, shows: red and green the position in the tile, blue the tile.
+const outils::PeintureTuile motif = [](unsigned n, unsigned px, unsigned py) {
+    return sf::Color(static_cast<sf::Uint8>(px * 5), static_cast<sf::Uint8>(py * 5),
+                     static_cast<sf::Uint8>(40 + 17 * n));
+};
+
 void ecritTilesetMotif(const fs::path& chemin, sf::Vector2u taille, sf::Vector2u tuile) {
-    fs::create_directories(chemin.parent_path());
-    sf::Image image;
-    image.create(taille.x, taille.y);
-    const unsigned colonnes = std::max(1u, taille.x / tuile.x);
-    for (unsigned y = 0; y < taille.y; ++y)
-        for (unsigned x = 0; x < taille.x; ++x) {
-            const unsigned n = x / tuile.x + (y / tuile.y) * colonnes;
-            image.setPixel(x, y,
-                           sf::Color(static_cast<sf::Uint8>(x % tuile.x * 5), static_cast<sf::Uint8>(y % tuile.y * 5),
-                                     static_cast<sf::Uint8>(40 + 17 * n)));
-        }
-    ASSERT_TRUE(image.saveToFile(chemin.string()));
+    outils::ecritImageDecoupee(chemin, taille, tuile, motif);
 }
 
-// A level: header, H rows of tile numbers, H rows of presence, as `tuile` and `bloquee` say.
-std::string texteNiveau(const std::string& tileset, sf::Vector2u tuile, int W, int H,
-                        const std::function<int(int, int)>& numero, const std::function<bool(int, int)>& bloquee,
-                        const std::string& fin = "\n") {
-    std::string t = tileset + "|" + std::to_string(tuile.x) + "|" + std::to_string(tuile.y) + "|" + std::to_string(W) +
-                    "|" + std::to_string(H) + fin;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            t += std::to_string(numero(x, y)) + (x + 1 < W ? "|" : fin);
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            t += std::string(bloquee(x, y) ? "1" : "0") + (x + 1 < W ? "|" : fin);
-    return t;
+// A level of W x H cells of `tuile` pixels from `tileset`, as `numero` and `bloquee` say.
+outils::PlanNiveau plan(const std::string& tileset, sf::Vector2u tuile, int W, int H, outils::RegleTuiles numero,
+                        outils::RegleBlocage bloquee) {
+    outils::PlanNiveau p;
+    p.tileset = tileset;
+    p.tile_largeur = tuile.x;
+    p.tile_hauteur = tuile.y;
+    p.largeur = W;
+    p.hauteur = H;
+    p.tuile = std::move(numero);
+    p.bloquee = std::move(bloquee);
+    return p;
 }
 
 // The fixture levels: tiles of 48 x 48 from an image with a partial column and row, which the game and
@@ -127,12 +122,12 @@ std::string ecritFixture(const outils::DossierTemp& dossier, const Fixture& f) {
     ecritTilesetMotif(dossier.chemin() / "tilesets" / (std::string(f.nom) + ".png"), f.image, f.tuile);
     const int n = f.tuiles();
     const std::string niveau = std::string("cartes/") + f.nom + ".txt";
-    dossier.ecrit(niveau, texteNiveau(
+    dossier.ecrit(niveau, outils::texteNiveau(plan(
                               std::string("tilesets/") + f.nom + ".png", f.tuile, f.W, f.H,
                               [&](int x, int y) { return (x * 5 + y * 3) % n; },
                               [&](int x, int y) {
                                   return x == 0 || y == 0 || x == f.W - 1 || y == f.H - 1 || (x == 4 && y == 3);
-                              }));
+                              })));
     return niveau;
 }
 
@@ -281,9 +276,7 @@ TEST_P(EncodagesTiled, MapsSavedByTiledImportToTheLevel) {
     const Fixture& f = fixtures[1];
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "t16x24.png", f.image, f.tuile);
-    sf::Image obstacle;
-    obstacle.create(16, 24, sf::Color(255, 0, 0, 96));
-    ASSERT_TRUE(obstacle.saveToFile((dossier.chemin() / "tilesets" / "obstacle.png").string()));
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "obstacle.png", 1, 1, {16, 24});
     dossier.ecrit("tilesets/t16x24.tsx",
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                   "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"t16x24\" tilewidth=\"16\" tileheight=\"24\" "
@@ -316,8 +309,9 @@ TEST_P(EncodagesTiled, MapsSavedByTiledImportToTheLevel) {
                       " <layer id=\"1\" name=\"tiles\" " +
                       taille + ">\n" + donnees(cas, tuiles, f.W) + " </layer>\n <layer id=\"2\" name=\"obstacles\" " +
                       taille + ">\n" + donnees(cas, obstacles, f.W) + " </layer>\n</map>\n");
-    const std::string attendu = texteNiveau("tilesets/t16x24.png", f.tuile, f.W, f.H, numero,
-                                            [&](int x, int y) { return obstacle_ici(x, y) || numero(x, y) == 5; });
+    const std::string attendu =
+        outils::texteNiveau(plan("tilesets/t16x24.png", f.tuile, f.W, f.H, numero,
+                                 [&](int x, int y) { return obstacle_ici(x, y) || numero(x, y) == 5; }));
 
     // Tiled keeps the encoding a map was read with: TMX to TMX, TMX to TMJ and back.
     const std::vector<std::pair<std::string, std::string>> sauvegardes = {{"cartes/ecrite.tmx", "cartes/tiled.tmx"},
@@ -589,9 +583,10 @@ TEST(AllerRetour, FixtureLevelsGiveBackEveryCellTheGameReads) {
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {64, 72}, {16, 24});
     auto numero = [](int x, int y) { return (x * 7 + y) % 12; };
     auto bloquee = [](int x, int y) { return x == 0 || y == 0 || x == 8 || y == 5; };
-    const std::string canonique = texteNiveau("tilesets/art.png", {16, 24}, 9, 6, numero, bloquee);
+    const outils::PlanNiveau fixture = plan("tilesets/art.png", {16, 24}, 9, 6, numero, bloquee);
+    const std::string canonique = outils::texteNiveau(fixture);
     const std::string niveaux[] = {
-        texteNiveau("tilesets/art.png", {16, 24}, 9, 6, numero, bloquee, "\r\n"),
+        outils::joint(outils::lignesNiveau(fixture), "\r\n"),
         avec(canonique, {{"|9|6\n", "|9|6|extra\n"}, {"\n1|1|1|1|1|1|1|1|1\n", "\n1|1|1|1|1|1|1|1|1|7\n"}}),
         avec(canonique, {{"\n1|0|0|0|0|0|0|0|1\n", "\n x|0|0|0|0|0|0|0|00\n"}}),
     };
@@ -663,9 +658,8 @@ TEST(RefusExport, NeverWritesOverWhatItReadsOrAnotherImage) {
     EXPECT_FALSE(fs::exists(dossier.chemin() / "export" / "carte.tmx"));
 
     // An obstacle tile of the right size, restyled by the author, is kept as it is.
-    sf::Image bleu;
-    bleu.create(48, 48, sf::Color(0, 0, 255, 128));
-    ASSERT_TRUE(bleu.saveToFile((dossier.chemin() / "export" / "obstacle-48x48.png").string()));
+    outils::ecritTileset(dossier.chemin() / "export" / "obstacle-48x48.png", 1, 1, {48, 48},
+                         outils::aplat([](unsigned) { return sf::Color(0, 0, 255, 128); }));
     const std::string tuile = outils::litFichier(dossier.chemin() / "export" / "obstacle-48x48.png");
     e = orpaNiveau(dossier.chemin(), {"export", niveau, "export/carte.tmx"});
     EXPECT_EQ(e.statut, 0) << resume(e);
