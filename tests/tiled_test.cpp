@@ -303,6 +303,25 @@ TEST(ImportCarte, WithoutObstacleInformationEveryCellIsFreeWithAWarning) {
         << lu.avis_texte;
 }
 
+// Sizes far beyond any level are refused on the map's own numbers, whatever their product would be, and a
+// tileset that does not say how many tiles it has is not counted past what a gid reaches.
+TEST(ImportCarte, SizesAreRefusedBeforeAnythingIsDecoded) {
+    const std::string enorme = "999999999999";
+    std::string carte = tmx(tileset_embarque, calqueCsv("tiles", tuiles_csv));
+    carte.replace(carte.find("width=\"3\" height=\"3\""), 20, "width=\"" + enorme + "\" height=\"" + enorme + "\"");
+    Lu lu = importe(carte);
+    EXPECT_FALSE(lu.accepte);
+    EXPECT_NE(lu.avis_texte.find("m/c.tmx:2: map: " + enorme + " x " + enorme + " cells, expected at most 4194304"),
+              std::string::npos)
+        << lu.avis_texte;
+
+    const std::string sans_nombre = " <tileset firstgid=\"1\" name=\"art\" tilewidth=\"16\" tileheight=\"24\">\n"
+                                    "  <image source=\"art.png\" width=\"" +
+                                    enorme + "\" height=\"" + enorme + "\"/>\n </tileset>\n";
+    lu = importe(tmx(sans_nombre, calqueCsv("tiles", "1,2,3,4,5,6,1,1,268435455")));
+    EXPECT_TRUE(lu.accepte) << lu.avis_texte;
+}
+
 // What export writes, import reads back: every tile and presence entry, and the header's path exactly as
 // written, whatever characters a level's path may hold.
 TEST(EcritureCarte, WhatExportWritesImportReadsBackInBothFormats) {

@@ -202,8 +202,13 @@ int commandeExport(const OptionsExport& options) {
     exportee.hauteur = carte.m_hauteur_map_en_tiles;
     exportee.largeur_image = static_cast<int>(image.x);
     exportee.hauteur_image = static_cast<int>(image.y);
+    // A gid has 28 bits for the tile: an image of 1-pixel tiles could hold more tiles than that.
+    const std::int64_t tuiles_image = std::int64_t{image.x / tw} * (image.y / th);
+    if (tuiles_image > 0x0FFFFFFE)
+        return refuse(fichier, "the tileset image holds " + std::to_string(tuiles_image) +
+                                   " tiles, more than the 268435454 a Tiled map can number; no map written");
     exportee.colonnes = static_cast<int>(image.x / tw);
-    exportee.nombre_tuiles = exportee.colonnes * static_cast<int>(image.y / th);
+    exportee.nombre_tuiles = static_cast<int>(tuiles_image);
 
     // The grid exactly as the game reads it: entry x + W * y, whatever the rows' lengths.
     const std::size_t cases = static_cast<std::size_t>(exportee.largeur) * static_cast<std::size_t>(exportee.hauteur);

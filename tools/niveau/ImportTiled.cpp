@@ -140,11 +140,13 @@ private:
                 continue;
             ok = false;
         }
-        if (ok && c.largeur * c.hauteur > limites_niveau::cases_max) {
+        // Each side alone first: two sides of 2^40 cells would overflow their product.
+        const bool demesure = c.largeur > limites_niveau::cases_max || c.hauteur > limites_niveau::cases_max;
+        if (ok && (demesure || c.largeur * c.hauteur > limites_niveau::cases_max)) {
             refuse(c.ligne, "map",
-                   texte(c.largeur) + " x " + texte(c.hauteur) + " = " + texte(c.largeur * c.hauteur) +
-                       " cells, expected at most " + texte(limites_niveau::cases_max) +
-                       " (2048 x 2048), the largest level the game plays");
+                   texte(c.largeur) + " x " + texte(c.hauteur) +
+                       (demesure ? std::string() : " = " + texte(c.largeur * c.hauteur)) + " cells, expected at most " +
+                       texte(limites_niveau::cases_max) + " (2048 x 2048), the largest level the game plays");
             ok = false;
         }
         return ok && !contientRefus(m_avis);
@@ -276,15 +278,6 @@ private:
         return vides.vide() && tournees.vide();
     }
 
-    // The tileset that gid `gid` belongs to: the one with the largest firstgid not above it.
-    TilesetTiled* tilesetDe(std::uint32_t gid) {
-        TilesetTiled* meilleur = nullptr;
-        for (TilesetTiled& t : m_carte.tilesets)
-            if (t.premier_gid <= gid && (!meilleur || t.premier_gid > meilleur->premier_gid))
-                meilleur = &t;
-        return meilleur;
-    }
-
     // The one tileset the tiles layer draws from: the game draws a level from one image.
     TilesetTiled* choisitArt(const CalqueTiled& calque, const std::vector<std::uint32_t>& gids) {
         const std::string lieu = nomCite("layer", calque.nom);
@@ -380,8 +373,13 @@ private:
     // Every gid of the tiles layer names a tile the art tileset has.
     bool verifieNumeros(const CalqueTiled& calque, const std::vector<std::uint32_t>& gids, const TilesetTiled& art) {
         std::int64_t nombre = art.nombre_tuiles;
-        if (nombre < 0 && art.largeur_image > 0 && art.hauteur_image > 0)
-            nombre = (art.largeur_image / art.largeur_tuile) * (art.hauteur_image / art.hauteur_tuile);
+        if (nombre < 0 && art.largeur_image > 0 && art.hauteur_image > 0) {
+            // No gid reaches beyond 2^28 tiles: larger factors need not be multiplied.
+            const std::int64_t colonnes = art.largeur_image / art.largeur_tuile;
+            const std::int64_t rangees = art.hauteur_image / art.hauteur_tuile;
+            if (colonnes <= 0x10000000 && rangees <= 0x10000000)
+                nombre = colonnes * rangees;
+        }
         if (nombre < 0)
             return true; // the file does not say; the level's own check looks at the image
         ListeCellules dehors;
