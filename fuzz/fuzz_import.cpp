@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<AvisTiled> avis;
     const bool accepte = importeCarte(texte, "maps/carte.tmx", litTileset, niveau, avis);
     for (const AvisTiled& a : avis)
-        if (formateProbleme(a.fichier, a.probleme).find_first_of("\r\n") != std::string::npos)
+        if (formateProbleme(affichable(a.fichier), a.probleme).find_first_of("\r\n") != std::string::npos)
             std::abort(); // a message must stay on its one line
     if (!accepte)
         return 0;

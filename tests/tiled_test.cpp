@@ -322,6 +322,29 @@ TEST(ImportCarte, SizesAreRefusedBeforeAnythingIsDecoded) {
     EXPECT_TRUE(lu.accepte) << lu.avis_texte;
 }
 
+// Whatever a map holds, each message stays on its one line: text from the file shows its control characters
+// escaped.
+TEST(ImportCarte, MessagesFromTheFileStayOnOneLine) {
+    const std::string tmx_ = tmx(tileset_embarque, calqueCsv("tiles", tuiles_csv));
+    const std::string cas[] = {
+        R"({"orientation":"orthogonal","width":3,"height":3,"tilewidth":16,"tileheight":24,
+            "layers":[{"type":"tile\nlayer","name":"x"}]})",
+        R"({"orientation":"ortho\r\ngonal","width":3,"height":3,"tilewidth":16,"tileheight":24})",
+        std::string(tmx_).replace(tmx_.find("orthogonal"), 10, "ortho&#10;gonal"),
+        std::string(tmx_).replace(tmx_.find("encoding=\"csv\""), 14, "encoding=\"c&#13;sv\""),
+        std::string(tmx_).replace(tmx_.find("width=\"3\""), 9, "width=\"3&#10;\""),
+        tmx(" <tileset firstgid=\"1\" source=\"a&#10;b.tsx\"/>\n", calqueCsv("tiles", tuiles_csv)),
+    };
+    for (const std::string& texte : cas) {
+        const Lu lu = importe(texte, fichiers({{"m/a\nb.tsx", "<tileset name=\"t\nt\"/>"}}));
+        EXPECT_FALSE(lu.accepte) << texte;
+        ASSERT_FALSE(lu.avis.empty()) << texte;
+        for (const AvisTiled& a : lu.avis)
+            EXPECT_EQ(formateProbleme(affichable(a.fichier), a.probleme).find_first_of("\r\n"), std::string::npos)
+                << formateProbleme(affichable(a.fichier), a.probleme);
+    }
+}
+
 // What export writes, import reads back: every tile and presence entry, and the header's path exactly as
 // written, whatever characters a level's path may hold.
 TEST(EcritureCarte, WhatExportWritesImportReadsBackInBothFormats) {

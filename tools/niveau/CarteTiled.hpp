@@ -34,6 +34,12 @@ inline AvisTiled avertissementTiled(const std::string& fichier, int ligne, std::
 /// True when one of `avis` is a refusal rather than a warning.
 bool contientRefus(const std::vector<AvisTiled>& avis);
 
+/// `texte`, read from a file, as a message can show it on its one line: control characters as \xNN.
+std::string affichable(const std::string& texte);
+
+/// `texte`, read from a file, between quotes on one line and cut after 60 characters, for a message.
+std::string cite(const std::string& texte);
+
 /// "layer \"tiles\"", "tileset \"Decor\"": a name of the file between quotes, on one line.
 std::string nomCite(const char* sorte, const std::string& nom);
 
@@ -105,8 +111,8 @@ struct CarteTiled {
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest
-/// level the game plays, takes about 40 MB with its two layers as CSV or base64. Larger files are refused
-/// before they are parsed, since a parsed XML or JSON document takes many times its file's size.
+/// level the game plays, takes 20 to 30 MB with its two layers in CSV. Larger files are refused before they
+/// are parsed, since a parsed XML or JSON document takes many times its file's size.
 constexpr std::int64_t octets_max_carte = 64 * 1024 * 1024;
 
 /// How deep groups (TMX) or JSON values may nest: deeper is no map Tiled saves, and is refused.

@@ -46,8 +46,8 @@ std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte) {
     if (!litCatalogue(chemin, catalogue, avis)) {
         const ProblemeNiveau& p = avis.front().probleme;
         problemes.push_back(avertissement(1, "tileset catalogue",
-                                          "\"" + chemin + "\"" + (p.ligne ? " line " + texte(p.ligne) : "") + ": " +
-                                              p.message + "; its bloque tiles are not checked"));
+                                          cite(chemin) + (p.ligne ? " line " + texte(p.ligne) : "") + ": " + p.message +
+                                              "; its bloque tiles are not checked"));
         return problemes;
     }
     // The type of each tile marked bloque, "" for those that have none; the others are not in it.
@@ -74,9 +74,10 @@ std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte) {
         const std::string& type = *bloque[static_cast<std::size_t>(n)];
         const std::int64_t x = static_cast<std::int64_t>(k) % W, y = static_cast<std::int64_t>(k) / W;
         problemes.push_back(avertissement(static_cast<std::int64_t>(ligne) + 1, cellule(x, y),
-                                          "free, but its tile " + texte(n) + (type.empty() ? "" : " (" + type + ")") +
-                                              " is marked bloque in \"" + chemin +
-                                              "\", expected 1 (blocked) or a tile that does not block; a map "
+                                          "free, but its tile " + texte(n) +
+                                              (type.empty() ? "" : " (" + affichable(type) + ")") +
+                                              " is marked bloque in " + cite(chemin) +
+                                              ", expected 1 (blocked) or a tile that does not block; a map "
                                               "imported from Tiled would block it",
                                           "free cells that show a bloque tile"));
     }

@@ -71,7 +71,7 @@ bool verifieNumeros(const std::string& fichier, const ArrayMap& carte, const std
                     int nombre_tuiles, int colonnes) {
     const std::size_t W = static_cast<std::size_t>(carte.m_largeur_map_en_tiles);
     const std::vector<int> lignes = lignesDesTuiles(carte, tuiles.size());
-    const std::string tileset = "\"" + carte.m_chemin_tileset + "\" (" + std::to_string(colonnes) + " x " +
+    const std::string tileset = cite(carte.m_chemin_tileset) + " (" + std::to_string(colonnes) + " x " +
                                 std::to_string(colonnes ? nombre_tuiles / colonnes : 0) + " tiles)";
     std::size_t total = 0;
     for (std::size_t k = 0; k < tuiles.size(); ++k) {
@@ -106,7 +106,7 @@ bool catalogueUtilisable(const std::string& chemin_tsx, const ArrayMap& carte) {
         std::error_code erreur;
         const fs::path image = fs::path(chemin_tsx).parent_path() / catalogue.image;
         if (catalogue.collection || catalogue.image.empty() || !fs::equivalent(image, carte.m_chemin_tileset, erreur))
-            raison = "its image is not \"" + carte.m_chemin_tileset + "\"";
+            raison = "its image is not " + cite(carte.m_chemin_tileset);
         else if (catalogue.largeur_tuile != static_cast<std::int64_t>(carte.m_largeur_tile) ||
                  catalogue.hauteur_tuile != static_cast<std::int64_t>(carte.m_hauteur_tile))
             raison = "its tiles are " + std::to_string(catalogue.largeur_tuile) + " x " +

@@ -96,7 +96,7 @@ int commandeImport(const OptionsImport& options) {
     texte.clear();
     texte.shrink_to_fit();
     for (const AvisTiled& a : avis)
-        std::cerr << formateProbleme(a.fichier, a.probleme) << "\n";
+        std::cerr << formateProbleme(affichable(a.fichier), a.probleme) << "\n";
     if (!lu)
         return refuse(carte, "no level written");
 
@@ -118,7 +118,7 @@ int commandeImport(const OptionsImport& options) {
         for (ProblemeNiveau p : refus) {
             const bool image = p.lieu == "tileset path";
             p.ligne = image ? importe.ligne_image : importe.ligne_carte;
-            std::cerr << formateProbleme(image ? importe.fichier_image : carte, p) << "\n";
+            std::cerr << formateProbleme(image ? affichable(importe.fichier_image) : carte, p) << "\n";
         }
         return refuse(carte, "the game would refuse this level, no level written");
     }

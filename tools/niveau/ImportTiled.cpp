@@ -109,8 +109,8 @@ private:
         bool ok = true;
         if (c.orientation != "orthogonal") {
             refuse(c.ligne, "map",
-                   "orientation \"" + c.orientation.substr(0, 40) +
-                       "\", expected orthogonal (the game draws square-cornered cells in rows)");
+                   "orientation " + cite(c.orientation) +
+                       ", expected orthogonal (the game draws square-cornered cells in rows)");
             ok = false;
         }
         if (c.infinie) {
@@ -231,9 +231,9 @@ private:
                 else
                     refuse(c.ligne, lieu,
                            "a visible tile layer with tiles on " +
-                               pleines.texte(static_cast<std::size_t>(m_carte.largeur)) + ", expected only \"" +
-                               calque_tuiles->nom +
-                               "\" and \"obstacles\" to show tiles, since the game draws one tile a cell; hide it "
+                               pleines.texte(static_cast<std::size_t>(m_carte.largeur)) + ", expected only " +
+                               cite(calque_tuiles->nom) +
+                               " and \"obstacles\" to show tiles, since the game draws one tile a cell; hide it "
                                "or move its tiles");
             }
         }
@@ -330,7 +330,7 @@ private:
         const std::string chemin = relatifA(t.source, m_carte.fichier);
         std::string contenu, erreur;
         if (!m_lit(chemin, contenu, erreur)) {
-            refuse(t.ligne, nomTileset(t), "\"" + chemin + "\" " + erreur + ", expected a tileset file saved by Tiled");
+            refuse(t.ligne, nomTileset(t), cite(chemin) + " " + erreur + ", expected a tileset file saved by Tiled");
             return false;
         }
         m_niveau.lus.push_back({chemin, "the map's tileset"});
@@ -444,7 +444,7 @@ private:
             return;
         if (m_carte.chemin_tileset.empty()) {
             avertit(m_carte.ligne_chemin_tileset, "map property orpa.tileset",
-                    "empty, expected the level's tileset path; the level uses \"" + vu + "\"");
+                    "empty, expected the level's tileset path; the level uses " + cite(vu));
             return;
         }
         std::error_code erreur;
@@ -452,8 +452,8 @@ private:
                            !fs::equivalent(m_carte.chemin_tileset, image, erreur);
         if (autre && !erreur) {
             avertit(m_carte.ligne_chemin_tileset, "map property orpa.tileset",
-                    "\"" + m_carte.chemin_tileset + "\" is another image than the art tileset's \"" + vu +
-                        "\", expected the same file; the level uses \"" + vu + "\", the image Tiled shows");
+                    cite(m_carte.chemin_tileset) + " is another image than the art tileset's " + cite(vu) +
+                        ", expected the same file; the level uses " + cite(vu) + ", the image Tiled shows");
             return;
         }
         m_niveau.chemin_tileset = m_carte.chemin_tileset;

@@ -157,7 +157,7 @@ void litDefinitionTileset(const json& objet, const std::string& fichier, Tileset
                 tileset.avis.push_back(
                     avertissementTiled(fichier, 0, lieu + ": tile " + std::to_string(id),
                                        "property bloque is of type " +
-                                           (type.is_string() ? type.get<std::string>() : Membres::apercu(type)) +
+                                           (type.is_string() ? cite(type.get<std::string>()) : Membres::apercu(type)) +
                                            ", expected bool (true blocks the hero); ignored"));
             else if (valeur == true) {
                 tileset.tuiles_bloque.push_back(static_cast<std::uint32_t>(id));
@@ -181,7 +181,7 @@ DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
         Compression compression = Compression::aucune;
         if (!compressionNommee(nom_compression, compression))
             return [nom_compression](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-                erreur = "compression \"" + nom_compression.substr(0, 40) + "\", expected zlib, gzip, zstd or none";
+                erreur = "compression " + cite(nom_compression) + ", expected zlib, gzip, zstd or none";
                 return false;
             };
         return [doc, valeur, compression](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
@@ -195,7 +195,7 @@ DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
     }
     if (encodage != "csv")
         return [encodage](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-            erreur = "encoding \"" + encodage.substr(0, 40) + "\", expected csv or base64";
+            erreur = "encoding " + cite(encodage) + ", expected csv or base64";
             return false;
         };
     return
@@ -262,9 +262,9 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
         else if (type == "imagelayer")
             calque.sorte = SorteCalque::image;
         else {
-            refus.push_back(refusTiled(carte.fichier, 0, lieu,
-                                       "type \"" + type.substr(0, 40) +
-                                           "\", expected tilelayer, objectgroup, imagelayer or group"));
+            refus.push_back(
+                refusTiled(carte.fichier, 0, lieu,
+                           "type " + cite(type) + ", expected tilelayer, objectgroup, imagelayer or group"));
             continue;
         }
         calque.visible = h.visible;

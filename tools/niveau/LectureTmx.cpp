@@ -59,9 +59,9 @@ public:
         const std::string_view texte = a.value();
         std::int64_t v = 0;
         if (!litEntier(texte, v)) {
-            m_refus.push_back(refusTiled(m_fichier, m_doc.ligneDe(noeud), lieu,
-                                         std::string(nom) + " \"" + std::string(texte.substr(0, 40)) +
-                                             "\", expected a whole number"));
+            m_refus.push_back(
+                refusTiled(m_fichier, m_doc.ligneDe(noeud), lieu,
+                           std::string(nom) + " " + cite(std::string(texte)) + ", expected a whole number"));
             return;
         }
         valeur = v;
@@ -137,7 +137,7 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
             if (type != "bool")
                 tileset.avis.push_back(avertissementTiled(fichier, doc.ligneDe(propriete), ou,
                                                           "property bloque is of type " +
-                                                              (type.empty() ? std::string("string") : type) +
+                                                              (type.empty() ? std::string("string") : cite(type)) +
                                                               ", expected bool (true blocks the hero); ignored"));
             else if (valeur == "true") {
                 tileset.tuiles_bloque.push_back(static_cast<std::uint32_t>(id));
@@ -165,7 +165,7 @@ DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml
         Compression compression = Compression::aucune;
         if (!compressionNommee(nom_compression, compression))
             return [nom_compression](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-                erreur = "compression \"" + nom_compression.substr(0, 40) + "\", expected zlib, gzip, zstd or none";
+                erreur = "compression " + cite(nom_compression) + ", expected zlib, gzip, zstd or none";
                 return false;
             };
         return [doc, donnees, compression](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
@@ -175,7 +175,7 @@ DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml
     }
     if (!encodage.empty())
         return [encodage](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-            erreur = "encoding \"" + encodage.substr(0, 40) + "\", expected csv, base64 or none (XML)";
+            erreur = "encoding " + cite(encodage) + ", expected csv, base64 or none (XML)";
             return false;
         };
     // One <tile gid="..."/> per cell, <tile/> for an empty one.
@@ -302,7 +302,7 @@ bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, st
         attributs.entier(noeud, "firstgid", "tileset", premier);
         if (premier < 1 || premier > 0x0FFFFFFF) {
             refus.push_back(refusTiled(fichier, tileset.ligne, "tileset",
-                                       "firstgid " + std::string(noeud.attribute("firstgid").value()).substr(0, 40) +
+                                       "firstgid " + cite(noeud.attribute("firstgid").value()) +
                                            ", expected a whole number from 1 to 268435455"));
             continue;
         }
