@@ -1,11 +1,25 @@
 #!/usr/bin/env bash
-# Builds the frame benchmark in Release in build-bench (the "bench" preset) and runs it; arguments go to the benchmark
-# (--json for JSON, --images N for N frames per level). Without a display it gets a virtual X server.
+# Builds the benchmarks in Release in build-bench (the "bench" preset) and runs one:
+#   bash bench/run.sh [frame] [--json] [--images N]   the game's frame, key press and start-up (default)
+#   bash bench/run.sh accessibilite [--runs N]        the level tool's analysis of a 2048 x 2048 level
+# The frame benchmark draws real frames: without a display it gets a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev xvfb xauth
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
+
+banc=frame
+case "${1:-}" in
+frame | accessibilite)
+    banc=$1
+    shift
+    ;;
+esac
+
+if [ "$banc" = accessibilite ]; then
+    exec ./build-bench/bench/bench_accessibilite "$@"
+fi
 if [ -n "${DISPLAY:-}" ]; then
     exec ./build-bench/bench/bench_frame "$@"
 else
