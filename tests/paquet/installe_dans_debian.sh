@@ -15,7 +15,7 @@ build=$1
 version=$2
 verifie_fenetre=$(readlink -f "$3")
 paquet=$(readlink -f "$build/orpa_${version}_$(dpkg --print-architecture).deb")
-cache=${ORPA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orpa}/bookworm-minbase.tar.zst
+cache=${ORPA_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/orpa}/bookworm-minbase.tar.zst
 
 temp=$(mktemp -d)
 xvfb=
