@@ -658,7 +658,7 @@ INSTANTIATE_TEST_SUITE_P(
     Usage, LigneDeCommande,
     ::testing::Values(
         CasLigne{{}, 2, "usage: orpa-niveau"}, CasLigne{{"verifie"}, 2, "usage: orpa-niveau"},
-        CasLigne{{"--version"}, 2, "usage: orpa-niveau"},
+        CasLigne{{"--verbose"}, 2, "usage: orpa-niveau"},
         CasLigne{{"check"}, 2, "usage: orpa-niveau check [--strict] FILE..."},
         CasLigne{{"check", "--strict=maybe", "cartes/niveau.txt"}, 2, "usage: orpa-niveau check [--strict] FILE..."},
         CasLigne{{"preview", "cartes/niveau.txt"}, 2, "usage: orpa-niveau preview"},
@@ -667,6 +667,14 @@ INSTANTIATE_TEST_SUITE_P(
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale=-2"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale", "2x"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--zoom", "2"}, 2, "usage: orpa-niveau preview"}));
+
+// The project's version, the one the game's package carries; it needs no level and no display.
+TEST_F(OrpaNiveau, VersionIsTheProjects) {
+    const Execution e = lance(dossier.chemin(), {"--version"}, false);
+    EXPECT_EQ(e.statut, 0);
+    EXPECT_EQ(e.sortie, std::string("orpa-niveau ") + ORPA_VERSION + "\n");
+    EXPECT_EQ(e.erreurs, "");
+}
 
 TEST_F(OrpaNiveau, PreviewHelpStatesTheSizeLimit) {
     const Execution e = lance(dossier.chemin(), {"preview", "--help"});

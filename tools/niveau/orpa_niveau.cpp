@@ -10,11 +10,12 @@
 #include "Commandes.hpp"
 
 const char* const usage_outil =
-    "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | --help";
+    "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | --help | --version";
 
 const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
        orpa-niveau [check | preview] --help
+       orpa-niveau --version
 
 Checks and draws Orpa levels with the game's own loader, checks and tile grid. Run it from the
 folder the game runs from: the tileset path in a level's header is relative to it.
@@ -59,6 +60,8 @@ int main(int argc, char* argv[]) {
     CLI::App outil("Checks and draws Orpa levels", "orpa-niveau");
     prendLesTextes(outil, {aide_outil, usage_outil});
     outil.require_subcommand(1, 1);
+    // The project's version, from CMake: the one the game's package carries.
+    outil.set_version_flag("--version", std::string("orpa-niveau ") + ORPA_VERSION);
 
     OptionsCheck check;
     CLI::App* const commande_check = outil.add_subcommand("check", "list every problem of the level");
@@ -82,6 +85,9 @@ int main(int argc, char* argv[]) {
         outil.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << outil.help();
+        return statut_outil::ok;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << std::endl;
         return statut_outil::ok;
     } catch (const CLI::ParseError& erreur) {
         const char* usage = usage_outil;
