@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "DossierTemp.hpp"
+#include "Processus.hpp"
+#include "ServeurX.hpp"
 #include "outils_test.hpp"
 
 namespace fs = std::filesystem;
