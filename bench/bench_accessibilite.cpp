@@ -6,7 +6,6 @@
 //   bench_accessibilite [--runs N]
 
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,15 +13,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "Accessibilite.hpp"
 #include "ArrayMap.hpp"
+#include "DossierTemp.hpp"
+#include "NiveauEssai.hpp"
 #include "ValideNiveau.hpp"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -34,28 +31,19 @@ double megaOctetsPic() {
 
 // A 2048 x 2048 level: the outer ring blocked, one cell in seven scattered blocked, and every 64th
 // column a wall with a gap every 16 rows.
-void ecritNiveau(const fs::path& chemin) {
-    const int W = 2048, H = 2048;
-    std::ofstream sortie(chemin, std::ios::binary);
-    sortie << "absent.png|48|48|" << W << '|' << H << '\n';
-    std::string ligne;
-    for (int x = 0; x < W; ++x)
-        ligne += x ? "|0" : "0";
-    for (int y = 0; y < H; ++y)
-        sortie << ligne << '\n';
-    std::uint32_t graine = 12345u;
-    for (int y = 0; y < H; ++y) {
-        ligne.clear();
-        for (int x = 0; x < W; ++x) {
-            graine = graine * 1664525u + 1013904223u;
-            const bool bord = x == 0 || y == 0 || x == W - 1 || y == H - 1;
-            const bool mur = x % 64 == 32 && y % 16 != 8;
-            const bool epars = (graine >> 24) % 7 == 0 && !(x <= 2 && y <= 2);
-            ligne += (x ? "|" : "");
-            ligne += bord || mur || epars ? '1' : '0';
-        }
-        sortie << ligne << '\n';
-    }
+outils::PlanNiveau plan2048() {
+    outils::PlanNiveau plan;
+    plan.tileset = "absent.png";
+    plan.largeur = plan.hauteur = 2048;
+    plan.tuile = [](int, int) { return 0; };
+    plan.bloquee = [graine = std::uint32_t{12345}](int x, int y) mutable {
+        graine = graine * 1664525u + 1013904223u;
+        const bool bord = x == 0 || y == 0 || x == 2047 || y == 2047;
+        const bool mur = x % 64 == 32 && y % 16 != 8;
+        const bool epars = (graine >> 24) % 7 == 0 && !(x <= 2 && y <= 2);
+        return bord || mur || epars;
+    };
+    return plan;
 }
 
 } // namespace
@@ -66,13 +54,11 @@ int main(int argc, char* argv[]) {
         if (std::strcmp(argv[i], "--runs") == 0)
             essais = std::max(1, std::atoi(argv[i + 1]));
 
-    const fs::path dossier = fs::temp_directory_path() / ("orpa_bench_" + std::to_string(getpid()));
-    fs::create_directories(dossier);
-    const fs::path fichier = dossier / "niveau.txt";
-    ecritNiveau(fichier);
     ArrayMap carte;
-    carte.genereMap(fichier.string());
-    fs::remove_all(dossier);
+    {
+        const outils::DossierTemp dossier;
+        carte.genereMap(outils::ecritNiveau(dossier.chemin() / "niveau.txt", plan2048()).string());
+    }
     if (contientErreur(verifieNiveau(carte))) {
         std::fprintf(stderr, "bench_accessibilite: the level was refused\n");
         return 1;

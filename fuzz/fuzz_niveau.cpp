@@ -7,6 +7,7 @@
 // start on.
 
 #include <SFML/Graphics.hpp>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "Accessibilite.hpp"
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
 #include "DossierTemp.hpp"
@@ -96,7 +98,8 @@ void verifieInvariants(const ArrayMap& carte) {
 // each press that the hero is where the border guards must keep it: within a step of columns 1 to W - 2
 // and rows 1 to H - 2, and exactly within them on an axis where the start lies on a quarter tile; and,
 // with 48 x 48-pixel tiles, that his box overlaps no blocked cell but those he started on (the game does
-// not check the start).
+// not check the start). And the level tool's analysis of where he can go agrees: every position the walk
+// reaches is one it found, and every press moves him exactly when its step decision says so.
 void marche(const ArrayMap& carte, const Tileset& tileset, std::uint64_t graine) {
     const std::vector<int> level = carte.getLevel();
     const std::vector<bool> presences = carte.getPresences();
@@ -114,13 +117,28 @@ void marche(const ArrayMap& carte, const Tileset& tileset, std::uint64_t graine)
     EtatBoucle etat = creeEtatBoucle(carte);
     Monde monde{perso, map, presences, carte};
     const outils::GardeMarche garde(W, H, sf::Vector2u(tw, th), presences, perso.getCaseBox());
+    const Accessibilite analyse = analyseAccessibilite(carte, presences);
+    const Treillis& t = analyse.treillis;
     const sf::Keyboard::Key fleches[] = {sf::Keyboard::Right, sf::Keyboard::Left, sf::Keyboard::Up, sf::Keyboard::Down};
+    const Direction directions[] = {Direction::Droite, Direction::Gauche, Direction::Haut, Direction::Bas};
     for (int appui = 0; appui < 32; ++appui) {
         graine = graine * 6364136223846793005ull + 1442695040888963407ull;
+        const sf::Vector2f avant = perso.getPosition();
+        const bool accepte = pasAccepte(directions[graine >> 62], avant, boiteHeros(avant), presences, carte);
         etat.timer = sf::milliseconds(150);
         gereAppui(fleches[graine >> 62], etat, monde, sf::Vector2u(720, 336));
         if (const std::string ecart = garde.ecart(perso.getCaseBox()); !ecart.empty())
             echec(ecart, carte);
+        if ((perso.getPosition() != avant) != accepte)
+            echec("the analysis's step decision differs from the key press", carte);
+        if (!analyse.exacte)
+            continue;
+        const sf::Vector2f p = perso.getPosition();
+        const std::int64_t i = t.i0 + std::llround((p.x - demarrage::depart_heros) / t.pas_x);
+        const std::int64_t j = t.j0 + std::llround((p.y - demarrage::depart_heros) / t.pas_y);
+        if (i < 0 || j < 0 || i >= t.colonnes || j >= t.lignes || t.position(i, j) != p ||
+            !analyse.positions[static_cast<std::size_t>(i + t.colonnes * j)])
+            echec("the walk reaches a position the analysis did not find", carte);
     }
 }
 

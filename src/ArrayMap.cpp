@@ -196,18 +196,18 @@ const std::vector<bool>& ArrayMap::getFinsParSeparateur() const {
 }
 
 std::vector<std::string> ArrayMap::split(std::string chaine, char separateur) const {
+    // Each separator ends a field and the end of the string ends the last: k separators, k + 1 fields.
     std::vector<std::string> resultat;
-    std::string string_intermediaire;
-    const std::size_t limite = chaine.size();
-    for (std::size_t p = 0; p <= limite; ++p) {
-        if (p == limite || chaine[p] == separateur) {
-            resultat.push_back(string_intermediaire);
-            string_intermediaire.clear();
-        } else {
-            string_intermediaire += chaine[p];
+    std::size_t debut = 0;
+    while (true) {
+        const std::size_t fin = chaine.find(separateur, debut);
+        if (fin == std::string::npos) {
+            resultat.emplace_back(chaine, debut);
+            return resultat;
         }
+        resultat.emplace_back(chaine, debut, fin - debut);
+        debut = fin + 1;
     }
-    return resultat;
 }
 
 int ArrayMap::litEntier(const std::string& champ, int ligne, int numero) {

@@ -20,8 +20,14 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kRoot = ORPA_SOURCE_DIR;
-const std::set<std::string> kGenerated = {"map/base_map.txt", "tilesets/Decor.png", "tilesets/Decor.tsx",
-                                          "tilesets/Pelmur.png"};
+const std::set<unsigned> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
+const std::set<std::string> kGenerated = [] {
+    std::set<std::string> names = {"map/base_map.txt", "tilesets/Decor.png", "tilesets/Decor.tsx",
+                                   "tilesets/Pelmur.png"};
+    for (const unsigned size : kIconSizes)
+        names.insert("packaging/icons/orpa-" + std::to_string(size) + ".png");
+    return names;
+}();
 
 using outils::litFichier;
 
@@ -385,6 +391,36 @@ TEST_F(CommittedHero, WalkFramesMoveTheLegsInEveryDirection) {
     for (int a = 0; a < 4; ++a)
         for (int b = a + 1; b < 4; ++b)
             EXPECT_FALSE(sameFrames(1, a, 1, b, 0, 32)) << "rows " << a << " and " << b << " stand alike";
+}
+
+// Each icon is a square of the size its name gives (the icon theme's folders are named after it), showing the hero
+// himself: every pixel is either transparent or a colour of the standing frame it is cut from.
+TEST_F(CommittedHero, IconsAreSquaresOfTheHerosOwnColours) {
+    std::set<std::tuple<int, int, int>> heroColours;
+    for (unsigned y = 64; y < 96; ++y)
+        for (unsigned x = 24; x < 48; ++x)
+            if (const sf::Color c = sheet().getPixel(x, y); c.a == 255)
+                heroColours.insert({c.r, c.g, c.b});
+    for (const unsigned size : kIconSizes) {
+        const std::string name = "packaging/icons/orpa-" + std::to_string(size) + ".png";
+        sf::Image icon;
+        ASSERT_TRUE(icon.loadFromFile((kRoot / name).string())) << name;
+        ASSERT_EQ(icon.getSize(), sf::Vector2u(size, size)) << name;
+        int opaque = 0;
+        for (unsigned y = 0; y < size; ++y)
+            for (unsigned x = 0; x < size; ++x) {
+                const sf::Color c = icon.getPixel(x, y);
+                if (c.a == 0)
+                    continue;
+                ++opaque;
+                ASSERT_EQ(c.a, 255) << name << " at (" << x << ", " << y << ")";
+                ASSERT_EQ(heroColours.count({c.r, c.g, c.b}), 1u)
+                    << name << " at (" << x << ", " << y << "): a colour the hero's standing frame does not have";
+            }
+        // The head and shoulders fill at least a quarter of the square, and the background shows around them.
+        EXPECT_GT(opaque, static_cast<int>(size * size / 4)) << name;
+        EXPECT_LT(opaque, static_cast<int>(size * size)) << name;
+    }
 }
 
 } // namespace

@@ -3,13 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "DossierTemp.hpp"
 #include "ImagesEssai.hpp"
+#include "LimitesNiveau.hpp"
 #include "NiveauEssai.hpp"
 #include "Processus.hpp"
 #include "ServeurX.hpp"
@@ -75,9 +81,10 @@ TEST_P(JeuRefuse, ExitsWith255AndOneLine) {
         // The line the game has always printed, and one on standard error that says where it looked.
         EXPECT_EQ(execution.sortie, "Erreur chargement niveau\n");
         EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "tilesets/"), 0) << execution.erreurs;
-        EXPECT_NE(execution.erreurs.find(fichier_niveau + ": level file: cannot be opened (No such file or "
-                                                           "directory), looked for in " +
-                                          fs::canonical(dossier.chemin()).string() + ": "),
+        EXPECT_NE(execution.erreurs.find(fichier_niveau +
+                                         ": level file: cannot be opened (No such file or "
+                                         "directory), looked for in " +
+                                         fs::canonical(dossier.chemin()).string() + ": "),
                   std::string::npos)
             << execution.erreurs;
     } else {
@@ -108,6 +115,127 @@ INSTANTIATE_TEST_SUITE_P(
                "tilesets/Pelmur.png: hero sprite sheet: the image cannot be loaded, expected an image of at least "
                "72 x 128 pixels"}),
     outils::nomDuCas<CasJeu>);
+
+// What a player may have behind the level's name, or in place of the hero's sheet, or no display at all:
+// the game ends promptly, with one line that says what is wrong, never hangs, never fills memory.
+struct CasHostile {
+    std::string nom;
+    /// Makes the folder's level (and whatever else); may start a process that must outlive the run.
+    std::function<std::unique_ptr<outils::Processus>(const DossierTemp&)> prepare;
+    bool affichage; ///< false: the game is started without this test's DISPLAY
+    int statut;
+    std::string erreur;               ///< the start of the one line expected on standard error
+    std::string autre_affichage = {}; ///< without this test's display, DISPLAY set to this one
+};
+
+std::ostream& operator<<(std::ostream& flux, const CasHostile& cas) {
+    return flux << cas.nom;
+}
+
+const std::string niveau_valide = texteNiveau({"tilesets/t.png", 48, 48, 5, 5});
+
+std::unique_ptr<outils::Processus> niveauValide(const DossierTemp& d) {
+    d.ecrit(fichier_niveau, niveau_valide);
+    return nullptr;
+}
+
+std::unique_ptr<outils::Processus> fifo(const DossierTemp& d, bool avec_ecrivain) {
+    fs::create_directories(d.chemin() / "map");
+    if (mkfifo((d.chemin() / fichier_niveau).c_str(), 0644) != 0)
+        throw std::runtime_error("mkfifo failed");
+    if (!avec_ecrivain)
+        return nullptr;
+    // A writer that would feed the game for ever, were it ever to open the FIFO.
+    return std::make_unique<outils::Processus>(
+        "/bin/sh", std::vector<std::string>{"-c", "exec yes > " + fichier_niveau}, d.chemin());
+}
+
+std::unique_ptr<outils::Processus> feuille(const DossierTemp& d, sf::Vector2u taille) {
+    niveauValide(d);
+    outils::ecritFeuilleHeros(d.chemin() / "tilesets" / "Pelmur.png", outils::FeuilleHeros{taille});
+    return nullptr;
+}
+
+class JeuHostile : public ::testing::TestWithParam<CasHostile> {};
+
+TEST_P(JeuHostile, EndsPromptlyWithOneLine) {
+    const CasHostile& cas = GetParam();
+    DossierTemp dossier;
+    outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    const std::unique_ptr<outils::Processus> autre = cas.prepare(dossier);
+    if (cas.affichage)
+        outils::assureAffichage();
+    std::vector<std::string> env = outils::environnement(cas.affichage);
+    if (!cas.autre_affichage.empty())
+        env.push_back("DISPLAY=" + cas.autre_affichage);
+    const Execution execution =
+        outils::execute(ORPA_BINAIRE, {}, dossier.chemin(), std::chrono::seconds(60), std::move(env));
+    ASSERT_TRUE(execution.fini) << "the game did not end";
+    EXPECT_EQ(execution.statut, cas.statut) << execution.erreurs;
+    EXPECT_EQ(execution.sortie, "");
+    EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, cas.erreur), 1) << execution.erreurs;
+    EXPECT_EQ(execution.erreurs.find("Aborted"), std::string::npos) << execution.erreurs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValidationJeu, JeuHostile,
+    ::testing::Values(
+        CasHostile{"DevZero",
+                   [](const DossierTemp& d) {
+                       fs::create_directories(d.chemin() / "map");
+                       fs::create_symlink("/dev/zero", d.chemin() / fichier_niveau);
+                       return std::unique_ptr<outils::Processus>();
+                   },
+                   true, 255,
+                   "map/base_map.txt: level file: is not a regular file (a character device), expected a level text "
+                   "file"},
+        CasHostile{"FifoSansEcrivain", [](const DossierTemp& d) { return fifo(d, false); }, true, 255,
+                   "map/base_map.txt: level file: is not a regular file (a FIFO)"},
+        CasHostile{"FifoAvecEcrivain", [](const DossierTemp& d) { return fifo(d, true); }, true, 255,
+                   "map/base_map.txt: level file: is not a regular file (a FIFO)"},
+        CasHostile{"Dossier",
+                   [](const DossierTemp& d) {
+                       fs::create_directories(d.chemin() / fichier_niveau);
+                       return std::unique_ptr<outils::Processus>();
+                   },
+                   true, 255, "map/base_map.txt: level file: is a directory, expected a level text file"},
+        // A level followed by zeros up to one byte past the largest a level can be: never read.
+        CasHostile{"UnOctetDeTrop",
+                   [](const DossierTemp& d) {
+                       fs::resize_file(d.ecrit(fichier_niveau, niveau_valide), limites_niveau::octets_max + 1);
+                       return std::unique_ptr<outils::Processus>();
+                   },
+                   true, 255,
+                   "map/base_map.txt: level file: is more than 61520604 bytes long, expected at most 61520604 "
+                   "bytes, the size of the largest level the game accepts"},
+        CasHostile{"MarqueDOrdreDesOctets",
+                   [](const DossierTemp& d) {
+                       d.ecrit(fichier_niveau, "\xEF\xBB\xBF" + niveau_valide);
+                       return std::unique_ptr<outils::Processus>();
+                   },
+                   true, 255,
+                   "map/base_map.txt:1: header: starts with a UTF-8 byte-order mark (bytes EF BB BF), expected the "
+                   "tileset path at the very start"},
+        CasHostile{"FeuilleDuHerosTropBasse",
+                   [](const DossierTemp& d) {
+                       return feuille(d, {72, 96});
+                   },
+                   true, 255,
+                   "tilesets/Pelmur.png: hero sprite sheet: 72 x 96 pixels, expected at least 72 x 128 pixels (3 "
+                   "columns and 4 rows of 24 x 32 frames)"},
+        CasHostile{"FeuilleDuHerosTropPetite",
+                   [](const DossierTemp& d) {
+                       return feuille(d, {48, 64});
+                   },
+                   true, 255,
+                   "tilesets/Pelmur.png: hero sprite sheet: 48 x 64 pixels, expected at least 72 x 128 pixels"},
+        CasHostile{"SansAffichage", niveauValide, false, 1,
+                   "orpa: no X display (DISPLAY is not set); the game needs a graphical session"},
+        // A display that nothing serves, as a stale DISPLAY of a closed session would give.
+        CasHostile{"AffichageSansServeur", niveauValide, false, 1,
+                   "orpa: cannot open the X display \":4095\"; the game needs a graphical session", ":4095"}),
+    outils::nomDuCas<CasHostile>);
 
 // A mistake in the checks would refuse good levels too: the game must still start and keep running.
 TEST(ValidationJeu, AcceptedLevelKeepsRunning) {

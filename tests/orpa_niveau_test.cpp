@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -50,18 +54,19 @@ void ecritTileset(const fs::path& chemin, unsigned tw) {
     outils::ecritTileset(chemin, 2, 2, sf::Vector2u(tw, 48));
 }
 
-// The fixture level: 4 x 3 cells of 48 x 48, all four tiles used, cells (2, 1) and (0, 2) blocked,
-// the hero's start cell (1, 1) free.
+// The fixture level: 4 x 3 cells of 48 x 48, all four tiles used, cells (3, 1) and (0, 2) of the outer
+// ring blocked, the hero's start cell (1, 1) free and the only other cell inside the ring, (2, 1), free.
 const std::vector<int> tiles_fixture = {0, 1, 2, 3, 1, 0, 3, 2, 2, 3, 0, 1};
 outils::PlanNiveau planFixture() {
     outils::PlanNiveau plan{"tiles/decor.png", 48, 48, 4, 3};
     plan.tuile = outils::tableau(tiles_fixture, 4);
-    plan.bloquee = outils::parmi({{2, 1}, {0, 2}});
+    plan.bloquee = outils::parmi({{3, 1}, {0, 2}});
     return plan;
 }
 const std::string niveau_fixture = outils::texteNiveau(planFixture());
 const std::string resume_fixture = "cartes/niveau.txt: 4 x 3 cells, 192 x 144 pixels, tiles of 48 x 48 pixels from "
-                                   "\"tiles/decor.png\" (2 x 2 tiles), 2 blocked cells, hero start cell (1, 1) free";
+                                   "\"tiles/decor.png\" (2 x 2 tiles), 2 blocked cells, hero start cell (1, 1) free, "
+                                   "the hero reaches 2 of the 2 free cells inside the outer ring";
 
 // The fixture level with line `numero` (0 for the header) replaced, or removed when `texte` is null.
 std::string variante(int numero, const char* texte) {
@@ -184,40 +189,186 @@ INSTANTIATE_TEST_SUITE_P(
         CasCheck{"presence row ending with | that shifts the rest",
                  variante(5, "0|0|1|0|"),
                  0,
-                 {f + "6: warning: presence row 1: 5 fields, expected 4",
+                 {f + "1: warning: hero start: the hero cannot move at all: every step from pixel (48, 48) is refused, "
+                      "expected a way out of the start",
+                  f + "6: warning: presence row 1: 5 fields, expected 4",
                   f + "6: warning: presence row 1: ends with \"|\": its empty last field is one more entry, read as "
                       "blocked, and every later presence entry moves one place on, expected no \"|\" after the last "
                       "field",
                   "cartes/niveau.txt: 4 x 3 cells, 192 x 144 pixels, tiles of 48 x 48 pixels from "
-                  "\"tiles/decor.png\" (2 x 2 tiles), 3 blocked cells, hero start cell (1, 1) free"}},
+                  "\"tiles/decor.png\" (2 x 2 tiles), 3 blocked cells, hero start cell (1, 1) free, the hero reaches "
+                  "1 of the 1 free cell inside the outer ring"}},
         CasCheck{"presence row ending with | in place of its last cell",
                  variante(5, "0|0|1|"),
                  0,
-                 {f + "6: warning: presence row 1: ends with \"|\": its empty last field is cell (3, 1), which "
+                 {f + "1: warning: hero start: the hero cannot move at all: every step from pixel (48, 48) is refused, "
+                      "expected a way out of the start",
+                  f + "6: warning: presence row 1: ends with \"|\": its empty last field is cell (3, 1), which "
                       "reads as blocked",
                   "cartes/niveau.txt: 4 x 3 cells, 192 x 144 pixels, tiles of 48 x 48 pixels from "
                   "\"tiles/decor.png\" (2 x 2 tiles), 3 blocked cells"}},
         CasCheck{"hero on a blocked cell",
                  variante(5, "0|1|1|0"),
                  0,
-                 {f + "6: warning: cell (1, 1): blocked, and the hero starts on it (his 48 x 48 box at pixel (48, 48) "
+                 {f + "1: warning: hero start: the hero cannot move at all: every step from pixel (48, 48) is refused, "
+                      "expected a way out of the start",
+                  f + "6: warning: cell (1, 1): blocked, and the hero starts on it (his 48 x 48 box at pixel (48, 48) "
                       "covers it), expected a free cell",
                   "cartes/niveau.txt: 4 x 3 cells, 192 x 144 pixels, tiles of 48 x 48 pixels from "
-                  "\"tiles/decor.png\" (2 x 2 tiles), 3 blocked cells, hero start cell (1, 1) blocked"}},
+                  "\"tiles/decor.png\" (2 x 2 tiles), 3 blocked cells, hero start cell (1, 1) blocked, the hero "
+                  "reaches 0 of the 0 free cells inside the outer ring"}},
         // With 32-pixel-wide tiles his box, x from 48 to 96, covers columns 1 and 2 (not 3: it only
-        // touches it), and only the blocked one of them is reported.
+        // touches it), and only the blocked one of them is reported. A step right from there overlaps the
+        // blocked ring cell (3, 1): the game looks only at the presence of the column his edge enters.
         CasCheck{"hero box over two cells, one blocked",
                  "tiles/decor.png|32|48|5|3\n0|0|0|0|0\n0|0|0|0|0\n0|0|0|0|0\n0|0|0|0|0\n0|0|1|1|0\n0|0|0|0|0\n",
                  0,
                  {f + "6: warning: cell (2, 1): blocked, and the hero starts on it",
+                  f + "6: warning: blocked cells entered: 1 blocked cell that the hero's bounds enter at positions he "
+                      "reaches: (3, 1); tiles of 32 x 48 pixels are smaller than the hero's 48 x 48 box",
                   "cartes/niveau.txt: 5 x 3 cells, 160 x 144 pixels, tiles of 32 x 48 pixels from "
-                  "\"tiles/decor.png\" (3 x 2 tiles), 2 blocked cells, hero start cells (1, 1) to (2, 1) blocked"}},
+                  "\"tiles/decor.png\" (3 x 2 tiles), 2 blocked cells, hero start cells (1, 1) to (2, 1) blocked, "
+                  "the hero reaches 1 of the 1 free cell inside the outer ring"}},
         CasCheck{"hero box over two free cells",
                  "tiles/decor.png|32|48|5|3\n0|0|0|0|0\n0|0|0|0|0\n0|0|0|0|0\n0|0|0|0|0\n1|0|0|1|0\n0|0|0|0|0\n",
                  0,
-                 {"cartes/niveau.txt: 5 x 3 cells, 160 x 144 pixels, tiles of 32 x 48 pixels from "
-                  "\"tiles/decor.png\" (3 x 2 tiles), 2 blocked cells, hero start cells (1, 1) to (2, 1) free"}}),
+                 {f + "6: warning: blocked cells entered: 1 blocked cell that the hero's bounds enter",
+                  "cartes/niveau.txt: 5 x 3 cells, 160 x 144 pixels, tiles of 32 x 48 pixels from "
+                  "\"tiles/decor.png\" (3 x 2 tiles), 2 blocked cells, hero start cells (1, 1) to (2, 1) free, "
+                  "the hero reaches 2 of the 2 free cells inside the outer ring"}}),
     outils::nomDuCas<CasCheck>);
+
+// ---------------------------------------------------------------------------------------------
+// check on what is not a level at all: it never hangs and never reads more than a level can be
+
+// The largest file a level can be, 61,520,604 bytes, and a level all the same: 3 x 1,398,101 cells of
+// 48 x 12 pixels, the longest path the system opens (4,095 characters), every number in 11 characters,
+// CR LF line ends, and a sixth header field to make up the last 15 bytes.
+std::string niveauLePlusLong() {
+    const int H = 1398101;
+    std::string chemin;
+    while (chemin.size() + 15 < 4095)
+        chemin += "./";
+    chemin += "tiles/decor.png";
+    std::string texte =
+        chemin + "|00000000048|00000000012|00000000003|0000" + std::to_string(H) + "|" + std::string(14, 'x') + "\r\n";
+    texte.reserve(61520604);
+    for (int y = 0; y < H; ++y)
+        texte += "00000000001|00000000001|00000000001\r\n";
+    for (int y = 0; y < H; ++y)
+        texte += y == 0 || y == H - 1 ? "1|1|1\r\n" : "1|0|1\r\n";
+    return texte;
+}
+
+TEST_F(OrpaNiveau, CheckRefusesWhatCannotBeALevelPromptly) {
+    const fs::path niveau = dossier.chemin() / "cartes" / "niveau.txt";
+    fs::create_directories(niveau.parent_path());
+    const struct {
+        const char* nom;
+        std::function<void()> prepare;
+        int statut;
+        std::string premiere_ligne;
+    } cas[] = {
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", niveau); }, 1,
+         f + " level file: is not a regular file (a character device), expected a level text file"},
+        {"a FIFO", [&] { ASSERT_EQ(mkfifo(niveau.c_str(), 0644), 0); }, 1,
+         f + " level file: is not a regular file (a FIFO), expected a level text file"},
+        {"a directory", [&] { fs::create_directory(niveau); }, 1,
+         f + " level file: is a directory, expected a level text file"},
+        {"one byte too many", [&] { fs::resize_file(outils::ecritFichier(niveau, niveau_fixture), 61520605); }, 1,
+         f + " level file: is more than 61520604 bytes long, expected at most 61520604 bytes, the size of the "
+             "largest level the game accepts"},
+        {"the longest level", [&] { outils::ecritFichier(niveau, niveauLePlusLong()); }, 0,
+         f + "1: warning: header: 6 fields, expected 5; the game ignores the last 1"},
+        {"a byte-order mark", [&] { outils::ecritFichier(niveau, "\xEF\xBB\xBF" + niveau_fixture); }, 1,
+         f + "1: header: starts with a UTF-8 byte-order mark (bytes EF BB BF), expected the tileset path at the "
+             "very start; save the file as UTF-8 without a byte-order mark"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        fs::remove_all(niveau);
+        c.prepare();
+        const Execution e =
+            outils::execute(ORPA_NIVEAU, {"check", "cartes/niveau.txt"}, dossier.chemin(), std::chrono::seconds(120));
+        ASSERT_TRUE(e.fini) << "check did not end";
+        EXPECT_EQ(e.statut, c.statut);
+        EXPECT_EQ(lignes(e.sortie).at(0), c.premiere_ligne);
+        if (c.statut == 0) {
+            EXPECT_NE(e.sortie.find("the hero reaches 1398099 of the 1398099 free cells"), std::string::npos);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// check on several levels, with --strict, and warnings that come many times
+
+// A level with one warning (a header field the game ignores), one the game refuses, and the fixture.
+TEST_F(OrpaNiveau, CheckReportsEveryLevelAndStrictCountsWarnings) {
+    niveau(niveau_fixture);
+    dossier.ecrit("cartes/avertie.txt", variante(0, "tiles/decor.png|48|48|4|3|extra"));
+    dossier.ecrit("cartes/refusee.txt", variante(2, "1|0|3"));
+    const struct {
+        std::vector<std::string> arguments;
+        int statut;
+        std::vector<std::string> lignes;
+    } cas[] = {
+        {{"check", "cartes/niveau.txt", "cartes/avertie.txt"},
+         0,
+         {resume_fixture, "cartes/avertie.txt:1: warning: header: 6 fields", "cartes/avertie.txt: 4 x 3 cells"}},
+        {{"check", "--strict", "cartes/niveau.txt"}, 0, {resume_fixture}},
+        {{"check", "--strict", "cartes/niveau.txt", "cartes/avertie.txt"},
+         1,
+         {resume_fixture, "cartes/avertie.txt:1: warning: header: 6 fields", "cartes/avertie.txt: 4 x 3 cells"}},
+        // Every level is reported, whatever comes before it.
+        {{"check", "cartes/refusee.txt", "cartes/absente.txt", "cartes/niveau.txt"},
+         1,
+         {"cartes/refusee.txt:3: tile row 1: 3 tile numbers", "cartes/absente.txt: level file: cannot be opened",
+          resume_fixture}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const Execution e = lance(dossier.chemin(), c.arguments);
+        EXPECT_EQ(e.statut, c.statut);
+        EXPECT_EQ(e.erreurs, "");
+        const std::vector<std::string> vues = lignes(e.sortie);
+        ASSERT_EQ(vues.size(), c.lignes.size()) << e.sortie;
+        for (std::size_t i = 0; i < vues.size(); ++i)
+            EXPECT_EQ(vues[i].rfind(c.lignes[i], 0), 0u) << vues[i];
+    }
+}
+
+// A header that names the hero's sheet as the tileset: most tile numbers fall outside it, and they are
+// one line, not one a cell.
+TEST_F(OrpaNiveau, CheckSumsUpAWarningThatComesManyTimes) {
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    niveau(variante(0, "tilesets/Pelmur.png|48|48|4|3"));
+    const Execution e = check();
+    EXPECT_EQ(e.statut, 0);
+    const std::vector<std::string> vues = lignes(e.sortie);
+    ASSERT_EQ(vues.size(), 2u) << e.sortie;
+    // The sheet holds one column of two 48-pixel tiles: numbers 0 and 1. Six of the twelve cells hold 2 or 3.
+    EXPECT_EQ(vues[0], f + "2: warning: tile numbers not in the tileset: 6 of them: cell (2, 0) (line 2), cell (3, 0) "
+                           "(line 2), cell (2, 1) (line 3) and 3 more; cell (2, 0): tile number 2 is not in the "
+                           "tileset, expected 0 to 1 (\"tilesets/Pelmur.png\" holds 1 x 2 tiles of 48 x 48 pixels); "
+                           "the cell shows pixels from outside the image");
+    EXPECT_EQ(vues[1].rfind("cartes/niveau.txt: 4 x 3 cells", 0), 0u) << vues[1];
+}
+
+TEST_F(OrpaNiveau, CheckSaysWhereTheHeroCannotGo) {
+    // 8 x 5 cells of 48 pixels; a wall down column 3 closes columns 4 to 6 off.
+    outils::PlanNiveau plan{"tiles/decor.png", 48, 48, 8, 5};
+    plan.bloquee = [](int x, int y) { return x == 0 || y == 0 || x == 7 || y == 4 || x == 3; };
+    dossier.ecrit("cartes/niveau.txt", outils::texteNiveau(plan));
+    const Execution e = check();
+    EXPECT_EQ(e.statut, 0);
+    EXPECT_EQ(e.sortie, f + "8: warning: unreachable cells: 9 free cells inside the outer ring that the hero never "
+                            "reaches from his start: (4, 1), (5, 1), (6, 1), (4, 2), (5, 2) and 4 more; expected a way "
+                            "to every free cell, or the cells blocked if nobody is to stand there\n"
+                            "cartes/niveau.txt: 8 x 5 cells, 384 x 240 pixels, tiles of 48 x 48 pixels from "
+                            "\"tiles/decor.png\" (2 x 2 tiles), 25 blocked cells, hero start cell (1, 1) free, the "
+                            "hero reaches 6 of the 15 free cells inside the outer ring\n");
+    EXPECT_EQ(lance(dossier.chemin(), {"check", "--strict", "cartes/niveau.txt"}).statut, 1);
+}
 
 // ---------------------------------------------------------------------------------------------
 // preview
@@ -237,7 +388,7 @@ sf::Color attendu(int px, int py, int c) {
     const int x = px / c, y = py / c;
     const int i = px - x * c, j = py - y * c;
     sf::Color couleur = couleurTuile(static_cast<unsigned>(tiles_fixture[static_cast<std::size_t>(x + 4 * y)]));
-    if ((x == 2 && y == 1) || (x == 0 && y == 2)) {
+    if ((x == 3 && y == 1) || (x == 0 && y == 2)) {
         const bool bord = i == 0 || j == 0 || i == c - 1 || j == c - 1;
         couleur = bord ? rouge : melange(couleur, sf::Color(255, 0, 0, 96));
     }
@@ -286,6 +437,69 @@ INSTANTIATE_TEST_SUITE_P(Echelles, ApercuEchelle, ::testing::Values("1", "0.5", 
                                                                      : std::string("x") + info.param;
                          });
 
+// Where the hero cannot go and the obstacles that do not hold him, each in its own colour: at the centre of
+// every cell its veil over the tile, on its left edge its outline. A 48-pixel level with a closed room
+// (blue), and one of 24-pixel tiles that the hero's box walks over (orange).
+TEST_F(OrpaNiveau, PreviewMarksUnreachableCellsAndObstaclesThatDoNotHold) {
+    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    const sf::Color rouge(255, 0, 0, 96), orange(255, 150, 0, 96), bleu(40, 90, 255, 96);
+    const struct {
+        const char* nom;
+        unsigned tuile;
+        int W, H;
+        outils::RegleBlocage bloquee;
+        std::function<sf::Color(int x, int y, bool bloquee)> marque; ///< alpha 0: no mark
+    } cas[] = {
+        {"closed room", 48, 7, 4, [](int x, int y) { return x == 0 || y == 0 || x == 6 || y == 3 || x == 3; },
+         [&](int x, int, bool b) { return b        ? rouge
+                                          : x >= 4 ? bleu
+                                                   : sf::Color::Transparent; }},
+        {"small tiles", 24, 10, 6,
+         [](int x, int y) { return x == 0 || y == 0 || x == 9 || y == 5 || (x == 6 && y == 3); },
+         // The hero's box is two tiles wide and high: he walks over (6, 3), and where the border guard
+         // stops him, at column 8 and row 4, his box covers the ring's last column and row.
+         [&](int x, int y, bool b) {
+             if (!b)
+                 return sf::Color::Transparent;
+             const bool entree = (x == 6 && y == 3) || (y == 5 && x >= 1) || (x == 9 && y >= 1);
+             return entree ? orange : rouge;
+         }},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        outils::PlanNiveau plan{"tiles/decor.png", c.tuile, c.tuile, c.W, c.H};
+        plan.tuile = [](int, int) { return 0; };
+        plan.bloquee = c.bloquee;
+        outils::ecritTileset(dossier.chemin() / "tiles" / "decor.png", 2, 2, sf::Vector2u(c.tuile, c.tuile));
+        niveau(outils::texteNiveau(plan));
+        fs::remove(dossier.chemin() / "apercu.png");
+        const Execution e = lance(dossier.chemin(), {"preview", "cartes/niveau.txt", "apercu.png"});
+        ASSERT_EQ(e.statut, 0) << e.erreurs;
+        sf::Image image;
+        ASSERT_TRUE(image.loadFromFile((dossier.chemin() / "apercu.png").string()));
+        const int t = static_cast<int>(c.tuile);
+        const auto proche = [](sf::Color a, sf::Color b) {
+            return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+        };
+        for (int y = 0; y < c.H; ++y) {
+            for (int x = 0; x < c.W; ++x) {
+                const sf::Color voile = c.marque(x, y, c.bloquee(x, y));
+                const sf::Color tuile = couleurTuile(0);
+                const sf::Color centre = voile.a ? melange(tuile, voile) : tuile;
+                const sf::Color bord = voile.a ? sf::Color(voile.r, voile.g, voile.b) : tuile;
+                EXPECT_TRUE(proche(image.getPixel(x * t + t / 2, y * t + t / 2), centre))
+                    << "cell (" << x << ", " << y << ") centre";
+                // The yellow frame of the start box, pixels 48 to 96, covers the edges there.
+                const bool sous_le_cadre = x * t >= 48 && x * t < 96 && y * t + t / 2 >= 48 && y * t + t / 2 < 96;
+                if (!sous_le_cadre) {
+                    EXPECT_TRUE(proche(image.getPixel(x * t, y * t + t / 2), bord))
+                        << "cell (" << x << ", " << y << ") edge";
+                }
+            }
+        }
+    }
+}
+
 struct CasRefus {
     const char* nom;
     std::string niveau;
@@ -328,6 +542,37 @@ INSTANTIATE_TEST_SUITE_P(
         CasRefus{"image too large", niveau_fixture, {"--scale", "1000"}, true, "MAX"},
         CasRefus{"no X display", niveau_fixture, {}, false, "no X display"}),
     outils::nomDuCas<CasRefus>);
+
+// The files a preview is made from are never its output, whatever name they are given.
+TEST_F(OrpaNiveau, PreviewNeverWritesOverItsInputs) {
+    niveau(niveau_fixture);
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    fs::create_symlink("tiles/decor.png", dossier.chemin() / "lien.png");
+    const std::vector<std::string> entrees = {"cartes/niveau.txt", "tiles/decor.png", "tilesets/Pelmur.png"};
+    std::vector<std::string> avant;
+    for (const std::string& e : entrees)
+        avant.push_back(outils::litFichier(dossier.chemin() / e));
+    const struct {
+        std::string sortie, role;
+    } cas[] = {
+        {"cartes/niveau.txt", "the level"},
+        {"tiles/decor.png", "the level's tileset"},
+        {"lien.png", "the level's tileset"},
+        {"./tilesets/../tilesets/Pelmur.png", "the hero's sprite sheet"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sortie);
+        const Execution e = lance(dossier.chemin(), {"preview", "cartes/niveau.txt", c.sortie, "--scale", "0.5"});
+        EXPECT_EQ(e.statut, 1);
+        EXPECT_EQ(e.erreurs, "orpa-niveau: preview: OUT.png \"" + c.sortie + "\" is " + c.role + " (\"" +
+                                 (c.role == "the level"                 ? entrees[0]
+                                  : c.role == "the hero's sprite sheet" ? entrees[2]
+                                                                        : entrees[1]) +
+                                 "\"), expected a new file or one that can be overwritten; nothing written\n");
+        for (std::size_t i = 0; i < entrees.size(); ++i)
+            EXPECT_TRUE(outils::litFichier(dossier.chemin() / entrees[i]) == avant[i]) << entrees[i] << " changed";
+    }
+}
 
 TEST_F(OrpaNiveau, PreviewCannotWriteIntoAMissingFolder) {
     ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
@@ -400,27 +645,36 @@ TEST_P(LigneDeCommande, HelpOrUsage) {
     EXPECT_FALSE(fs::exists(dossier.chemin() / "apercu.png"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Aide, LigneDeCommande,
-                         ::testing::Values(CasLigne{{"--help"}, 0, "usage: orpa-niveau check FILE\n"},
-                                           CasLigne{{"check", "--help"}, 0, "usage: orpa-niveau check FILE\n\n"},
-                                           // Help wins over what else is on the line, and writes no image.
-                                           CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--help"},
-                                                    0,
-                                                    "usage: orpa-niveau preview FILE OUT.png [--scale S]\n\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Aide, LigneDeCommande,
+    ::testing::Values(CasLigne{{"--help"}, 0, "usage: orpa-niveau check [--strict] FILE...\n"},
+                      CasLigne{{"check", "--help"}, 0, "usage: orpa-niveau check [--strict] FILE...\n\n"},
+                      // Help wins over what else is on the line, and writes no image.
+                      CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--help"},
+                               0,
+                               "usage: orpa-niveau preview FILE OUT.png [--scale S]\n\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, LigneDeCommande,
     ::testing::Values(
         CasLigne{{}, 2, "usage: orpa-niveau"}, CasLigne{{"verifie"}, 2, "usage: orpa-niveau"},
-        CasLigne{{"--version"}, 2, "usage: orpa-niveau"}, CasLigne{{"check"}, 2, "usage: orpa-niveau check FILE"},
-        CasLigne{{"check", "cartes/niveau.txt", "autre.txt"}, 2, "usage: orpa-niveau check FILE"},
-        CasLigne{{"check", "--strict", "cartes/niveau.txt"}, 2, "usage: orpa-niveau check FILE"},
+        CasLigne{{"--verbose"}, 2, "usage: orpa-niveau"},
+        CasLigne{{"check"}, 2, "usage: orpa-niveau check [--strict] FILE..."},
+        CasLigne{{"check", "--strict=maybe", "cartes/niveau.txt"}, 2, "usage: orpa-niveau check [--strict] FILE..."},
         CasLigne{{"preview", "cartes/niveau.txt"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale", "0"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale=-2"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale", "2x"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--zoom", "2"}, 2, "usage: orpa-niveau preview"}));
+
+// The project's version, the one the game's package carries; it needs no level and no display.
+TEST_F(OrpaNiveau, VersionIsTheProjects) {
+    const Execution e = lance(dossier.chemin(), {"--version"}, false);
+    EXPECT_EQ(e.statut, 0);
+    EXPECT_EQ(e.sortie, std::string("orpa-niveau ") + ORPA_VERSION + "\n");
+    EXPECT_EQ(e.erreurs, "");
+}
 
 TEST_F(OrpaNiveau, PreviewHelpStatesTheSizeLimit) {
     const Execution e = lance(dossier.chemin(), {"preview", "--help"});

@@ -170,6 +170,10 @@ struct CasRendu {
     const char* extension;
 };
 
+void PrintTo(const CasRendu& cas, std::ostream* os) {
+    *os << cas.nom;
+}
+
 class RenduTiled : public ::testing::TestWithParam<CasRendu> {};
 
 TEST_P(RenduTiled, TmxrasterizerDrawsTheExportedTilesLikeTheGame) {
@@ -248,6 +252,10 @@ struct CasEncodage {
     Compression compression; ///< for base64
     const char* trace;       ///< what Tiled's TMX must hold, to be sure it kept the encoding
 };
+
+void PrintTo(const CasEncodage& cas, std::ostream* os) {
+    *os << cas.nom;
+}
 
 class EncodagesTiled : public ::testing::TestWithParam<CasEncodage> {};
 
@@ -408,6 +416,7 @@ struct CasRefus {
     std::string niveau = "niveau.txt";
 };
 
+// The cases by their names in test listings, rather than by their bytes.
 void PrintTo(const CasRefus& cas, std::ostream* os) {
     *os << cas.nom;
 }
@@ -727,6 +736,10 @@ struct CasLigne {
     int statut;
     const char* message; ///< what standard error (or, with status 0, standard output) holds
 };
+
+void PrintTo(const CasLigne& cas, std::ostream* os) {
+    *os << cas.nom;
+}
 
 class LigneDeCommande : public ::testing::TestWithParam<CasLigne> {};
 

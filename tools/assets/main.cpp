@@ -1,18 +1,19 @@
-// Orpa asset generator: draws the overworld tileset, the hero's sprite sheet and the level file.
+// Orpa asset generator: draws the overworld tileset, the hero's sprite sheet, the level file and the game's icons.
 // Everything is computed here, deterministically, so the output is byte-identical on every run.
 //
 // Usage: genere_assets [--dessin FILE] [output_root]
 // Reads the level's drawing from FILE, by default tools/assets/dessin_niveau.txt in the sources (the build
 // compiles its full path in, so the generator runs from any folder), and writes output_root/tilesets/Decor.png,
-// its tile catalogue for the Tiled map editor output_root/tilesets/Decor.tsx, output_root/tilesets/Pelmur.png
-// and output_root/map/base_map.txt (output_root is "." by default). Nothing is written when the drawing is
-// refused.
+// its tile catalogue for the Tiled map editor output_root/tilesets/Decor.tsx, output_root/tilesets/Pelmur.png,
+// output_root/map/base_map.txt and output_root/packaging/icons/orpa-N.png for each icon size N (output_root is
+// "." by default). Nothing is written when the drawing is refused.
 //
 // Where things are: Pixels and Palettes hold what every painter draws with; Meadow, TreesAndRocks,
 // PathAndWater (with Autotile) and BridgesAndWalls paint the tiles; TileLayout numbers them and Tileset lays
-// them out; TileCatalogue names them for Tiled; HeroSheet draws the hero; Level checks the level's drawing and
-// writes the level file.
+// them out; TileCatalogue names them for Tiled; HeroSheet draws the hero and HeroIcon cuts the icons from him;
+// Level checks the level's drawing and writes the level file.
 
+#include "HeroIcon.hpp"
 #include "HeroSheet.hpp"
 #include "Level.hpp"
 #include "TileCatalogue.hpp"
@@ -70,9 +71,14 @@ int main(int argc, char** argv) {
         const std::string text = assets::levelText(level);
         fs::create_directories(root / "tilesets");
         fs::create_directories(root / "map");
+        fs::create_directories(root / "packaging" / "icons");
         save(assets::buildTileset(), root / "tilesets" / "Decor.png");
         save(assets::tileCatalogue(), root / "tilesets" / "Decor.tsx");
-        save(assets::buildHero(), root / "tilesets" / "Pelmur.png");
+        const sf::Image hero = assets::buildHero();
+        save(hero, root / "tilesets" / "Pelmur.png");
+        for (const unsigned size : assets::kIconSizes)
+            save(assets::buildHeroIcon(hero, size),
+                 root / "packaging" / "icons" / ("orpa-" + std::to_string(size) + ".png"));
         save(text, root / "map" / "base_map.txt");
     } catch (const std::exception& e) {
         std::cerr << "genere_assets: " << e.what() << "\n";

@@ -1,5 +1,6 @@
 #include "Accessibilite.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 
@@ -36,32 +37,63 @@ struct Plage {
     std::int64_t premiere, derniere;
 };
 
-std::vector<Plage> plagesAxe(std::int64_t nombre, bool horizontal, const Treillis& t, sf::Vector2u taille_tile,
-                             unsigned int W, unsigned int H) {
-    std::vector<Plage> plages(static_cast<std::size_t>(nombre));
-    const unsigned int cases = horizontal ? W : H;
-    const double tuile = horizontal ? taille_tile.x : taille_tile.y;
-    for (std::int64_t k = 0; k < nombre; ++k) {
+// Along one axis, for each position of the lattice, the cells the hero's bounds overlap there; worked out
+// the first time a position reached asks for it, so that a long level with few positions reached costs little.
+class PlagesAxe {
+public:
+    PlagesAxe(bool horizontal, const Treillis& t, sf::Vector2u taille_tile, unsigned int W, unsigned int H)
+        : m_horizontal(horizontal), m_treillis(t), m_taille_tile(taille_tile), m_W(W), m_H(H),
+          m_plages(static_cast<std::size_t>(horizontal ? t.colonnes : t.lignes)),
+          m_connues(static_cast<std::size_t>(horizontal ? t.colonnes : t.lignes), false) {}
+
+    Plage operator()(std::int64_t k) {
+        const std::size_t i = static_cast<std::size_t>(k);
+        if (!m_connues[i]) {
+            m_plages[i] = calcule(k);
+            m_connues[i] = true;
+        }
+        return m_plages[i];
+    }
+
+private:
+    Plage calcule(std::int64_t k) const {
+        const bool horizontal = m_horizontal;
+        const Treillis& t = m_treillis;
+        const std::int64_t cases = horizontal ? m_W : m_H;
+        const double tuile = horizontal ? m_taille_tile.x : m_taille_tile.y;
         const sf::FloatRect boite = boiteHeros(horizontal ? t.position(k, t.j0) : t.position(t.i0, k));
-        const float debut = horizontal ? boite.left : boite.top;
-        const std::int64_t centre = static_cast<std::int64_t>(std::floor(debut / tuile));
-        Plage p{centre + 1, centre};
-        // A few cells on either side of the box's span are more than enough: the test decides.
-        const std::int64_t marge = static_cast<std::int64_t>(demarrage::cote_heros / tuile) + 3;
-        for (std::int64_t c = std::max<std::int64_t>(0, centre - 2); c <= centre + marge && c < cases; ++c) {
-            const sf::FloatRect essai = horizontal ? sf::FloatRect(boite.left, 0.f, boite.width, 1.f)
-                                                   : sf::FloatRect(0.f, boite.top, 1.f, boite.height);
+        // The grid's own test, on a box that surely meets the other axis's first cell.
+        const sf::FloatRect essai = horizontal ? sf::FloatRect(boite.left, 0.f, boite.width, 1.f)
+                                               : sf::FloatRect(0.f, boite.top, 1.f, boite.height);
+        const auto chevauche = [&](std::int64_t c) {
             const unsigned int x = horizontal ? static_cast<unsigned int>(c) : 0u;
             const unsigned int y = horizontal ? 0u : static_cast<unsigned int>(c);
-            if (chevaucheCase(essai, x, y, taille_tile, W, H)) {
-                p.premiere = std::min(p.premiere, c);
-                p.derniere = std::max(p.derniere, c);
-            }
-        }
-        plages[static_cast<std::size_t>(k)] = p;
+            return c >= 0 && c < cases && chevaucheCase(essai, x, y, m_taille_tile, m_W, m_H);
+        };
+        // The cells overlapped form one run: guess its ends by division, then let the grid's own test move
+        // each end to where it truly is.
+        const double debut = horizontal ? boite.left : boite.top;
+        const double fin = debut + (horizontal ? boite.width : boite.height);
+        Plage p{std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(debut / tuile)), 0, cases - 1),
+                std::clamp<std::int64_t>(static_cast<std::int64_t>(std::floor(fin / tuile)), 0, cases - 1)};
+        while (chevauche(p.premiere - 1))
+            --p.premiere;
+        while (p.premiere <= p.derniere && !chevauche(p.premiere))
+            ++p.premiere;
+        while (chevauche(p.derniere + 1))
+            ++p.derniere;
+        while (p.derniere >= p.premiere && !chevauche(p.derniere))
+            --p.derniere;
+        return p;
     }
-    return plages;
-}
+
+    bool m_horizontal;
+    const Treillis& m_treillis;
+    sf::Vector2u m_taille_tile;
+    unsigned int m_W, m_H;
+    std::vector<Plage> m_plages;
+    std::vector<bool> m_connues;
+};
 
 } // namespace
 
@@ -132,21 +164,19 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
     // differences so that each position costs four additions whatever the tile size.
     const sf::Vector2u taille_tile(static_cast<unsigned int>(carte.m_largeur_tile),
                                    static_cast<unsigned int>(carte.m_hauteur_tile));
-    const std::vector<Plage> en_x =
-        plagesAxe(t.colonnes, true, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
-    const std::vector<Plage> en_y =
-        plagesAxe(t.lignes, false, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
+    PlagesAxe en_x(true, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
+    PlagesAxe en_y(false, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
     std::vector<std::int32_t> differences(static_cast<std::size_t>((W + 1) * (H + 1)), 0);
     const auto ajoute = [&](std::int64_t x, std::int64_t y, std::int32_t v) {
         differences[static_cast<std::size_t>(x + (W + 1) * y)] += v;
     };
     for (std::int64_t j = 0; j < t.lignes; ++j) {
-        const Plage py = en_y[static_cast<std::size_t>(j)];
         for (std::int64_t i = 0; i < t.colonnes; ++i) {
             if (!a.positions[index(i, j)])
                 continue;
             ++a.nombre_positions;
-            const Plage px = en_x[static_cast<std::size_t>(i)];
+            const Plage px = en_x(i);
+            const Plage py = en_y(j);
             if (px.premiere > px.derniere || py.premiere > py.derniere)
                 continue;
             ajoute(px.premiere, py.premiere, 1);
@@ -167,8 +197,8 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
     }
 
     a.cases_depart.assign(static_cast<std::size_t>(W * H), false);
-    const Plage dx = en_x[static_cast<std::size_t>(t.i0)];
-    const Plage dy = en_y[static_cast<std::size_t>(t.j0)];
+    const Plage dx = en_x(t.i0);
+    const Plage dy = en_y(t.j0);
     for (std::int64_t y = dy.premiere; y <= dy.derniere; ++y)
         for (std::int64_t x = dx.premiere; x <= dx.derniere; ++x)
             a.cases_depart[static_cast<std::size_t>(x + W * y)] = true;

@@ -13,13 +13,14 @@
 #include "Commandes.hpp"
 
 const char* const usage_outil = "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | "
-                                "export LEVEL MAP | import MAP LEVEL | --help";
+                                "export LEVEL MAP | import MAP LEVEL | --help | --version";
 
 const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
        orpa-niveau export LEVEL MAP
        orpa-niveau import MAP LEVEL
        orpa-niveau [check | preview | export | import] --help
+       orpa-niveau --version
 
 Checks and draws Orpa levels with the game's own loader, checks and tile grid, and carries them to
 and from the Tiled map editor. Run it from the folder the game runs from: the tileset path in a
@@ -99,6 +100,8 @@ int main(int argc, char* argv[]) {
     CLI::App outil("Checks and draws Orpa levels", "orpa-niveau");
     prendLesTextes(outil, {aide_outil, usage_outil});
     outil.require_subcommand(1, 1);
+    // The project's version, from CMake: the one the game's package carries.
+    outil.set_version_flag("--version", std::string("orpa-niveau ") + ORPA_VERSION);
 
     OptionsCheck check;
     CLI::App* const commande_check = outil.add_subcommand("check", "list every problem of the level");
@@ -141,6 +144,9 @@ int main(int argc, char* argv[]) {
         outil.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         std::cout << outil.help();
+        return statut_outil::ok;
+    } catch (const CLI::CallForVersion& version) {
+        std::cout << version.what() << std::endl;
         return statut_outil::ok;
     } catch (const CLI::ParseError& erreur) {
         const char* usage = usage_outil;
