@@ -2,16 +2,18 @@
 # Builds the benchmarks in Release in build-bench (the "bench" preset) and runs one:
 #   bash bench/run.sh [frame] [--json] [--images N]   the game's frame, key press and start-up (default)
 #   bash bench/run.sh accessibilite [--runs N]        the level tool's analysis of a 2048 x 2048 level
+#   bash bench/run.sh tiled [--runs N]                orpa-niveau export and import of a 1000 x 1000 level
 # The frame benchmark draws real frames: without a display it gets a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev xvfb xauth
+bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev libpugixml-dev \
+    nlohmann-json3-dev zlib1g-dev libzstd-dev xvfb xauth
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
 
 banc=frame
 case "${1:-}" in
-frame | accessibilite)
+frame | accessibilite | tiled)
     banc=$1
     shift
     ;;
@@ -19,6 +21,9 @@ esac
 
 if [ "$banc" = accessibilite ]; then
     exec ./build-bench/bench/bench_accessibilite "$@"
+fi
+if [ "$banc" = tiled ]; then
+    exec ./build-bench/bench/bench_tiled "$@"
 fi
 if [ -n "${DISPLAY:-}" ]; then
     exec ./build-bench/bench/bench_frame "$@"

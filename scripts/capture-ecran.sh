@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev xvfb xauth xdotool imagemagick
+bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev libpugixml-dev \
+    nlohmann-json3-dev zlib1g-dev libzstd-dev xvfb xauth xdotool imagemagick
 
 for fichier in map/base_map.txt tilesets/Pelmur.png; do
     if [ ! -f "$fichier" ]; then

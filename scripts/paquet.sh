@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # dpkg-dev and file: CPack reads the package's library dependencies with dpkg-shlibdeps, which needs both;
 # without them it builds a package with no Depends at all.
-bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev libx11-dev dpkg-dev file
+bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev libpugixml-dev nlohmann-json3-dev \
+    zlib1g-dev libzstd-dev libx11-dev dpkg-dev file
 
 build=${1:-build-paquet}
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all

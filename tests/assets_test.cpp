@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "CatalogueTiled.hpp"
 #include "DossierTemp.hpp"
 #include "Processus.hpp"
 
@@ -21,7 +22,8 @@ namespace {
 const fs::path kRoot = ORPA_SOURCE_DIR;
 const std::set<unsigned> kIconSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 const std::set<std::string> kGenerated = [] {
-    std::set<std::string> names = {"map/base_map.txt", "tilesets/Decor.png", "tilesets/Pelmur.png"};
+    std::set<std::string> names = {"map/base_map.txt", "tilesets/Decor.png", "tilesets/Decor.tsx",
+                                   "tilesets/Pelmur.png"};
     for (const unsigned size : kIconSizes)
         names.insert("packaging/icons/orpa-" + std::to_string(size) + ".png");
     return names;
@@ -291,6 +293,27 @@ TEST_F(CommittedLevel, EachTileNumberIsAlwaysFreeOrAlwaysBlocked) {
                 EXPECT_EQ(it->second.substr(0, 4), here.substr(0, 4))
                     << "tile " << tile << ": " << it->second << " but " << here;
             }
+        }
+}
+
+// The catalogue marks bloque on the tiles the level blocks: every cell it blocks shows one, and no free cell
+// does, so that a map painted from the catalogue alone gives the level back.
+TEST_F(CommittedLevel, CatalogueMarksBloqueExactlyWhereTheLevelBlocks) {
+    const LevelFile& lv = level();
+    ASSERT_EQ(lv.tiles.size(), static_cast<std::size_t>(lv.h));
+    TilesetTiled catalogue;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(litCatalogue((kRoot / "tilesets" / "Decor.tsx").string(), catalogue, avis));
+    EXPECT_EQ(catalogue.image, "Decor.png");
+    EXPECT_EQ(catalogue.largeur_tuile, 48);
+    EXPECT_EQ(catalogue.hauteur_tuile, 48);
+    const std::set<std::uint32_t> bloque(catalogue.tuiles_bloque.begin(), catalogue.tuiles_bloque.end());
+    for (int y = 0; y < lv.h; ++y)
+        for (int x = 0; x < lv.w; ++x) {
+            const std::uint32_t tile = static_cast<std::uint32_t>(
+                std::stoi(lv.tiles[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)]));
+            EXPECT_EQ(bloque.count(tile) == 1, lv.blocked(x, y))
+                << "cell (" << x << ", " << y << "), tile " << tile << (lv.blocked(x, y) ? ", blocked" : ", free");
         }
 }
 

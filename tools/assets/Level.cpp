@@ -109,6 +109,43 @@ bool blocks(char c) {
     return !(c == '.' || c == ',' || c == '#' || c == '=');
 }
 
+char drawnWith(int n) {
+    switch (tileRun(n).first) {
+    case kGrassTile:
+        return '.';
+    case kFlowerTile:
+        return ',';
+    case kOak:
+        return 'T';
+    case kPineTree:
+        return 'A';
+    case kAppleTree:
+        return 'F';
+    case kBirch:
+        return 'Y';
+    case kBush:
+        return 'b';
+    case kRock:
+        return 'o';
+    case kStones:
+        return 'q';
+    case kStump:
+        return 's';
+    case kWallTile:
+        return 'W';
+    case kBridgeTile:
+        return '=';
+    case kPathTile:
+        return '#';
+    case kWaterTile:
+        return '~';
+    case kLilyTile:
+        return 'l';
+    default:
+        return 'r'; // kWaterRock, the last run
+    }
+}
+
 int tileFor(const Level& lv, int x, int y) {
     const char c = lv.at(x, y);
     const std::uint32_t h = hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 777);

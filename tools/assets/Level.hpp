@@ -25,6 +25,10 @@ struct Level {
 /// Returns true when the hero cannot walk onto a cell drawn with `c`.
 bool blocks(char c);
 
+/// Returns the drawing character whose cells tileFor gives tile `n`: '.' for grass, '~' for water... Throws
+/// std::out_of_range when n is not a tile number.
+char drawnWith(int n);
+
 /// Reads the level's drawing from the file `drawing` (its legend heads tools/assets/dessin_niveau.txt) and
 /// returns it once checked: known characters, rows of one width, at least 30 x 20 cells, closed border, free
 /// start, every free cell reachable. Otherwise throws std::runtime_error naming the file, and the line, row

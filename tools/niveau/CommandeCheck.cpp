@@ -9,6 +9,7 @@
 
 #include "Accessibilite.hpp"
 #include "ArrayMap.hpp"
+#include "CatalogueTiled.hpp"
 #include "Demarrage.hpp"
 #include "RapportNiveau.hpp"
 #include "ValideNiveau.hpp"
@@ -28,9 +29,10 @@ length differs from W (later cells shift), lines and header fields the game igno
 row ending with "|", tile numbers outside the tileset image, the hero starting on a blocked cell;
 and, from every position the hero's steps can reach, found with the game's own movement rules:
 free cells inside the outer ring that he can never reach, blocked cells that his bounds enter
-(tiles smaller than his 48 x 48 box let him over obstacles), and a hero who cannot move at all. A
-kind of warning that comes more than three times is summed up in one line with its count and
-first places.
+(tiles smaller than his 48 x 48 box let him over obstacles), and a hero who cannot move at all;
+free cells whose tile the tileset's catalogue for Tiled (the .tsx file of the image's name beside
+it) marks bloque. A kind of warning that comes more than three times is summed up in one line with
+its count and first places.
 
   --strict   warnings count as problems in the exit status: for level packs checked in CI
 
@@ -53,6 +55,8 @@ int verifieUnNiveau(const std::string& fichier, bool strict) {
     const Accessibilite analyse = analyseAccessibilite(carte, presences);
     const std::vector<ProblemeNiveau> acces = avertissementsAccessibilite(carte, presences, analyse);
     problemes.insert(problemes.end(), acces.begin(), acces.end());
+    const std::vector<ProblemeNiveau> catalogue = avertissementsCatalogue(carte);
+    problemes.insert(problemes.end(), catalogue.begin(), catalogue.end());
     std::stable_sort(problemes.begin(), problemes.end(),
                      [](const ProblemeNiveau& a, const ProblemeNiveau& b) { return a.ligne < b.ligne; });
     ecritProblemes(std::cout, fichier, problemes);

@@ -50,4 +50,23 @@ extern const char* const aide_preview;
 extern const char* const usage_preview;
 int commandePreview(const OptionsPreview& options);
 
+/// `export LEVEL MAP`: writes the level as a map of the Tiled map editor (.tmx or .tmj), with its obstacle
+/// tile beside it.
+struct OptionsExport {
+    std::string niveau;
+    std::string carte;
+};
+extern const char* const aide_export;
+extern const char* const usage_export;
+int commandeExport(const OptionsExport& options);
+
+/// `import MAP LEVEL`: writes the level a Tiled map describes, then checks it as `check` does.
+struct OptionsImport {
+    std::string carte;
+    std::string niveau;
+};
+extern const char* const aide_import;
+extern const char* const usage_import;
+int commandeImport(const OptionsImport& options);
+
 #endif

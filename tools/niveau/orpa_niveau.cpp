@@ -1,31 +1,39 @@
 // orpa-niveau: the level author's companion. Reads its command line and hands over to a subcommand:
 // `check` reads a level exactly as the game does and lists every problem in it; `preview` draws the
-// whole level, with its obstacles and the hero's start marked, into a PNG image.
+// whole level, with its obstacles and the hero's start marked, into a PNG image; `export` and `import`
+// turn a level into a map of the Tiled map editor and back.
 
 #include <CLI/CLI.hpp>
+#include <cctype>
 #include <cmath>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "Commandes.hpp"
 
-const char* const usage_outil =
-    "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | --help | --version";
+const char* const usage_outil = "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | "
+                                "export LEVEL MAP | import MAP LEVEL | --help | --version";
 
 const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
-       orpa-niveau [check | preview] --help
+       orpa-niveau export LEVEL MAP
+       orpa-niveau import MAP LEVEL
+       orpa-niveau [check | preview | export | import] --help
        orpa-niveau --version
 
-Checks and draws Orpa levels with the game's own loader, checks and tile grid. Run it from the
-folder the game runs from: the tileset path in a level's header is relative to it.
+Checks and draws Orpa levels with the game's own loader, checks and tile grid, and carries them to
+and from the Tiled map editor. Run it from the folder the game runs from: the tileset path in a
+level's header is relative to it.
 
   check     list every problem of each level, where the hero can and cannot go, and describe in
             one line each level the game plays
   preview   draw the whole level into a PNG image, blocked cells and the hero's start marked
+  export    write the level as a Tiled map (.tmx or .tmj)
+  import    write the level a Tiled map describes, then check it
 
-Exit status: 0 when the level is playable (and the preview written), 1 when it is refused or the
-preview cannot be made, 2 for a command line that cannot be understood.
+Exit status: 0 when the level is playable (and the file written), 1 when it is refused or a file
+cannot be made, 2 for a command line that cannot be understood.
 )";
 
 namespace {
@@ -54,6 +62,38 @@ std::string verifieEchelle(const std::string& texte) {
     return "\"" + texte + "\" is not a positive number";
 }
 
+// "x.TMX" ends in .tmx: Tiled reads a map's suffix in any case.
+bool finitPar(const std::string& chemin, const std::vector<std::string>& suffixes) {
+    std::string minuscules = chemin;
+    for (char& c : minuscules)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const std::string& s : suffixes) {
+        if (minuscules.size() > s.size() && minuscules.compare(minuscules.size() - s.size(), s.size(), s) == 0)
+            return true;
+    }
+    return false;
+}
+
+// A level file named where a map is expected, or the other way round, is a swapped command line: refused
+// before either file is touched.
+CLI::Validator fichierCarte(std::vector<std::string> suffixes, const char* attendu) {
+    return CLI::Validator(
+        [suffixes, attendu](const std::string& chemin) {
+            return finitPar(chemin, suffixes) ? std::string() : "\"" + chemin + "\" is no map, expected " + attendu;
+        },
+        "MAP", "map");
+}
+
+CLI::Validator fichierNiveau() {
+    return CLI::Validator(
+        [](const std::string& chemin) {
+            return finitPar(chemin, {".tmx", ".tmj", ".tsx", ".tsj", ".json"})
+                       ? "\"" + chemin + "\" is a Tiled file, expected a level file (.txt)"
+                       : std::string();
+        },
+        "LEVEL", "level");
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -76,10 +116,29 @@ int main(int argc, char* argv[]) {
     commande_preview->add_option("OUT.png", preview.sortie)->required();
     commande_preview->add_option("--scale", preview.echelle)->check(CLI::Validator(verifieEchelle, "S", "scale"));
 
+    OptionsExport export_;
+    CLI::App* const commande_export = outil.add_subcommand("export", "write the level as a Tiled map");
+    prendLesTextes(*commande_export, {aide_export, usage_export});
+    commande_export->add_option("LEVEL", export_.niveau)->required()->check(fichierNiveau());
+    commande_export->add_option("MAP", export_.carte)
+        ->required()
+        ->check(fichierCarte({".tmx", ".tmj"}, "a path ending in .tmx or .tmj"));
+
+    OptionsImport import;
+    CLI::App* const commande_import = outil.add_subcommand("import", "write the level a Tiled map describes");
+    prendLesTextes(*commande_import, {aide_import, usage_import});
+    commande_import->add_option("MAP", import.carte)
+        ->required()
+        ->check(fichierCarte({".tmx", ".tmj", ".json"}, "a map saved by Tiled, ending in .tmx, .tmj or .json"));
+    commande_import->add_option("LEVEL", import.niveau)->required()->check(fichierNiveau());
+
     const struct {
         const CLI::App* commande;
         const char* usage;
-    } usages[] = {{commande_check, usage_check}, {commande_preview, usage_preview}};
+    } usages[] = {{commande_check, usage_check},
+                  {commande_preview, usage_preview},
+                  {commande_export, usage_export},
+                  {commande_import, usage_import}};
 
     try {
         outil.parse(argc, argv);
@@ -109,5 +168,9 @@ int main(int argc, char* argv[]) {
 
     if (commande_check->parsed())
         return commandeCheck(check);
+    if (commande_export->parsed())
+        return commandeExport(export_);
+    if (commande_import->parsed())
+        return commandeImport(import);
     return commandePreview(preview);
 }

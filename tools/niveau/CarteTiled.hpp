@@ -1,0 +1,124 @@
+#ifndef ORPA_OUTIL_CARTETILED_HPP
+#define ORPA_OUTIL_CARTETILED_HPP
+
+// A map of the Tiled map editor as the level tool reads it, whatever the file's format (TMX or TMJ): only
+// what can change a level or what an author should hear about, with the line of every element so that a
+// message can point at it. The layers' cell data stay undecoded until asked for, so that a layer that does
+// not matter costs nothing and a hostile one can be refused on its announced size first.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TexteNiveau.hpp"
+#include "ValideNiveau.hpp"
+
+/// One thing the import says about a file: a refusal or a warning, with the file it concerns (the map or
+/// one of its tilesets), printed as formateProbleme prints a level's problems.
+struct AvisTiled {
+    std::string fichier;
+    ProblemeNiveau probleme;
+};
+
+inline AvisTiled refusTiled(const std::string& fichier, int ligne, std::string lieu, std::string message) {
+    return AvisTiled{fichier, texte_niveau::erreur(ligne, std::move(lieu), std::move(message))};
+}
+
+inline AvisTiled avertissementTiled(const std::string& fichier, int ligne, std::string lieu, std::string message) {
+    return AvisTiled{fichier, texte_niveau::avertissement(ligne, std::move(lieu), std::move(message))};
+}
+
+/// True when one of `avis` is a refusal rather than a warning.
+bool contientRefus(const std::vector<AvisTiled>& avis);
+
+/// `texte`, read from a file, as a message can show it on its one line: control characters as \xNN.
+std::string affichable(const std::string& texte);
+
+/// `texte`, read from a file, between quotes on one line and cut after 60 characters, for a message.
+std::string cite(const std::string& texte);
+
+/// "layer \"tiles\"", "tileset \"Decor\"": a name of the file between quotes, on one line.
+std::string nomCite(const char* sorte, const std::string& nom);
+
+/// The bits Tiled keeps at the top of a gid for a flipped or rotated tile.
+namespace gid_tiled {
+constexpr std::uint32_t miroir_horizontal = 0x80000000u;
+constexpr std::uint32_t miroir_vertical = 0x40000000u;
+constexpr std::uint32_t diagonale = 0x20000000u;
+constexpr std::uint32_t rotation_hexagonale = 0x10000000u;
+constexpr std::uint32_t transformations = 0xF0000000u;
+} // namespace gid_tiled
+
+/// A tileset as the map names it, and once read (embedded in the map or from its own file) what it holds.
+struct TilesetTiled {
+    std::uint32_t premier_gid = 0;
+    int ligne = 0;      ///< line of its element in the map, 0 in JSON
+    std::string source; ///< its own file as the map writes it (relative to the map's folder); empty when embedded
+
+    /// Where its definition was read: the map, or its own file. Empty while an external file is not read.
+    std::string fichier;
+    int ligne_definition = 0;
+    std::string nom;
+    std::int64_t largeur_tuile = -1, hauteur_tuile = -1; ///< -1 when the file does not say
+    std::int64_t nombre_tuiles = -1;
+    std::int64_t marge = 0, espacement = 0;
+    bool collection = false; ///< a collection of images, one per tile, rather than one image cut in tiles
+    std::string image;       ///< its image as written, relative to the folder of `fichier`; empty if none
+    std::int64_t largeur_image = -1, hauteur_image = -1;
+    int ligne_image = 0;
+    std::vector<std::uint32_t> tuiles_bloque; ///< local ids whose bool property "bloque" is true
+    std::vector<std::string> types_bloque;    ///< the type (Tiled 1.8's name of a tile) of each of them
+    std::vector<AvisTiled> avis;              ///< what reading its tiles' properties had to say
+};
+
+/// What a layer is; a group is read as the layers it holds.
+enum class SorteCalque { tuiles, objets, image };
+
+/// Decodes a tile layer's cells into `gids`: `largeur` x `hauteur` gids, in rows from the top-left. Returns
+/// false with `erreur` set ("11 cells of data, expected 12...") when the data cannot be read or does not hold
+/// exactly that many cells; never produces more, whatever the data claims.
+using DecodeurCalque = std::function<bool(std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
+                                          std::string& erreur)>;
+
+struct CalqueTiled {
+    SorteCalque sorte = SorteCalque::tuiles;
+    std::string nom;
+    int ligne = 0;
+    bool visible = true;                     ///< shown in Tiled, together with the groups it lies in
+    bool opaque = true;                      ///< an opacity of 1 all the way up
+    bool decale = false;                     ///< an offset, its own or a group's, or a parallax factor
+    std::int64_t largeur = -1, hauteur = -1; ///< of a tile layer's data, -1 when not given
+    DecodeurCalque decode;                   ///< a tile layer's cells
+};
+
+/// A map, as far as the level tool reads it.
+struct CarteTiled {
+    std::string fichier;
+    int ligne = 0; ///< line of the map element, 0 in JSON
+    std::string orientation;
+    bool infinie = false;
+    std::int64_t largeur = -1, hauteur = -1;             ///< in cells
+    std::int64_t largeur_tuile = -1, hauteur_tuile = -1; ///< in pixels
+    bool a_chemin_tileset = false;
+    std::string chemin_tileset; ///< the map property orpa.tileset
+    int ligne_chemin_tileset = 0;
+    std::vector<TilesetTiled> tilesets;   ///< in the file's order
+    std::vector<CalqueTiled> calques;     ///< in drawing order, groups flattened
+    std::shared_ptr<const void> document; ///< the parsed file, which the layers' decoders read from
+};
+
+/// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest
+/// level the game plays, takes 20 to 30 MB with its two layers in CSV. Larger files are refused before they
+/// are parsed, since a parsed XML or JSON document takes many times its file's size.
+constexpr std::int64_t octets_max_carte = 64 * 1024 * 1024;
+
+/// How deep groups (TMX) or JSON values may nest: deeper is no map Tiled saves, and is refused.
+constexpr int profondeur_max_carte = 64;
+
+/// The most tile layers a map may have: each may need decoding, W x H x 4 bytes at a time.
+constexpr int calques_tuiles_max = 32;
+
+#endif

@@ -1,0 +1,129 @@
+// `orpa-niveau import`: the level a map of the Tiled map editor describes, written only when the game
+// would play it, then checked as `check` checks a level.
+
+#include "Commandes.hpp"
+
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ArrayMap.hpp"
+#include "Demarrage.hpp"
+#include "EcritureSure.hpp"
+#include "ImportTiled.hpp"
+#include "ValideNiveau.hpp"
+
+const char* const usage_import = "usage: orpa-niveau import MAP LEVEL";
+
+const char* const aide_import = R"(usage: orpa-niveau import MAP LEVEL
+
+Writes the level file LEVEL from MAP, a map saved by the Tiled map editor (.tmx, .tmj or .json),
+then checks LEVEL exactly as check does and prints the same report. Run it from the folder the game
+runs from: the level's tileset path is relative to it.
+
+  tiles      the tile layer named "tiles", or the only tile layer; every cell holds a tile, all from
+             one tileset cut from one image in tiles of the map's size, no margin or spacing
+  obstacles  a cell is blocked when the tile layer named "obstacles" has any tile on it, or when
+             its tile carries the bool property bloque set to true in the tileset
+  tileset    the map property orpa.tileset, which export writes, unless it names another image
+             than the tileset's; otherwise the tileset's image as seen from the current folder
+
+Every layer encoding Tiled writes is read (CSV, XML, base64 raw or with zlib, gzip or zstd), with
+tilesets embedded or in their own .tsx or .tsj files. Refused, one line each, with nothing written:
+maps that are not orthogonal or are infinite, flipped or rotated tiles, empty cells in the tiles
+layer, tiles from more than one tileset, a collection of images as tileset, margin or spacing, a
+tileset tile size other than the map's, gids beyond the tileset, layer data of another size than
+the map's, data that cannot be read, visible tile layers besides tiles and obstacles that show
+tiles, and everything the game refuses (size limits, tile size, the hero's start...). Warned and
+ignored: object and image layers, hidden or empty extra tile layers; a map with no obstacle layer
+and no bloque tile makes every cell free, with a warning.
+
+LEVEL is written only when the game plays the level, in one step: an existing LEVEL is never left
+half written, and never overwritten by a level the game would refuse.
+
+Exit status: 0 when LEVEL is written and the game plays it, 1 otherwise.
+)";
+
+namespace {
+
+int refuse(const std::string& fichier, const std::string& raison) {
+    std::cerr << "orpa-niveau: " << fichier << ": " << raison << std::endl;
+    return statut_outil::refus;
+}
+
+bool ecritTexte(const std::string& chemin, const std::string& texte) {
+    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
+    flux.write(texte.data(), static_cast<std::streamsize>(texte.size()));
+    flux.close();
+    return static_cast<bool>(flux);
+}
+
+// What the game says of the level written at `chemin`: its checks of the level and of the tileset image.
+std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin) {
+    ArrayMap carte;
+    litNiveau(carte, chemin);
+    std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
+    if (!contientErreur(problemes)) {
+        const std::vector<ProblemeNiveau> tileset = verifieTileset(carte, tailleImage(carte.m_chemin_tileset));
+        problemes.insert(problemes.end(), tileset.begin(), tileset.end());
+    }
+    std::vector<ProblemeNiveau> erreurs;
+    for (const ProblemeNiveau& p : problemes)
+        if (!p.avertissement)
+            erreurs.push_back(p);
+    return erreurs;
+}
+
+// The level just written, checked and reported exactly as `check` does it.
+int verifieNiveauEcrit(const std::string& niveau) {
+    return commandeCheck(OptionsCheck{{niveau}});
+}
+
+} // namespace
+
+int commandeImport(const OptionsImport& options) {
+    const std::string& carte = options.carte;
+    const std::string& niveau = options.niveau;
+
+    std::string texte, erreur;
+    if (!litFichierTiled(carte, texte, erreur))
+        return refuse(carte, "map: " + erreur + ", expected a map saved by Tiled; no level written");
+
+    NiveauImporte importe;
+    std::vector<AvisTiled> avis;
+    const bool lu = importeCarte(texte, carte, litFichierTiled, importe, avis);
+    texte.clear();
+    texte.shrink_to_fit();
+    for (const AvisTiled& a : avis)
+        std::cerr << formateProbleme(affichable(a.fichier), a.probleme) << "\n";
+    if (!lu)
+        return refuse(carte, "no level written");
+
+    const std::string sur_une_entree = sortieSurUneEntree(niveau, importe.lus);
+    if (!sur_une_entree.empty())
+        return refuse("import", "LEVEL " + sur_une_entree);
+
+    // The game's checks run on the text about to replace LEVEL, so that a level the game would refuse
+    // never takes the place of one it plays. Its messages point into the map, where the values come from.
+    const std::string texte_niveau = texteNiveau(importe);
+    std::vector<ProblemeNiveau> refus;
+    const std::string echec = ecritEnEntier(niveau, [&](const std::string& temporaire) {
+        if (!ecritTexte(temporaire, texte_niveau))
+            return false;
+        refus = erreursDuJeu(temporaire);
+        return refus.empty();
+    });
+    if (!refus.empty()) {
+        for (ProblemeNiveau p : refus) {
+            const bool image = p.lieu == "tileset path";
+            p.ligne = image ? importe.ligne_image : importe.ligne_carte;
+            std::cerr << formateProbleme(image ? affichable(importe.fichier_image) : carte, p) << "\n";
+        }
+        return refuse(carte, "the game would refuse this level, no level written");
+    }
+    if (!echec.empty())
+        return refuse("import", echec + ", expected a writable path for the level file");
+    std::cout << niveau << ": written from " << carte << std::endl;
+    return verifieNiveauEcrit(niveau);
+}

@@ -1,0 +1,351 @@
+#include "LectureTmj.hpp"
+
+#include <memory>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "DonneesCalque.hpp"
+
+using json = nlohmann::json;
+
+namespace {
+
+// How deep arrays and objects nest, found before parsing so that no parser or destructor ever walks a
+// hostile depth: strings are skipped, escapes included.
+bool nidificationBornee(std::string_view texte, int maximum) {
+    int profondeur = 0;
+    bool chaine = false;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const char c = texte[i];
+        if (chaine) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                chaine = false;
+        } else if (c == '"') {
+            chaine = true;
+        } else if (c == '[' || c == '{') {
+            if (++profondeur > maximum)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --profondeur;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<json> parse(const std::string& texte, const std::string& fichier, std::vector<AvisTiled>& refus) {
+    if (!nidificationBornee(texte, profondeur_max_carte)) {
+        refus.push_back(refusTiled(fichier, 0, "JSON",
+                                   "arrays and objects nested more than " + std::to_string(profondeur_max_carte) +
+                                       " deep, expected a file saved by Tiled"));
+        return nullptr;
+    }
+    try {
+        return std::make_shared<json>(json::parse(texte));
+    } catch (const json::exception& e) {
+        // "[json.exception.parse_error.101] parse error at line 1, column 5: ...": the part after the tag.
+        std::string raison = e.what();
+        const std::size_t fin_etiquette = raison.find("] ");
+        if (fin_etiquette != std::string::npos)
+            raison.erase(0, fin_etiquette + 2);
+        refus.push_back(refusTiled(fichier, 0, "JSON", raison + "; expected a file saved by Tiled"));
+        return nullptr;
+    }
+}
+
+// Reads the members of a JSON object, refusing a member of the wrong kind with a line that names it.
+class Membres {
+public:
+    Membres(const std::string& fichier, std::vector<AvisTiled>& refus) : m_fichier(fichier), m_refus(refus) {}
+
+    void entier(const json& objet, const char* cle, const std::string& lieu, std::int64_t& valeur) {
+        const auto it = objet.find(cle);
+        if (it == objet.end())
+            return;
+        if (it->is_number_unsigned() && it->get<std::uint64_t>() <= 0x7FFFFFFFFFFFull)
+            valeur = static_cast<std::int64_t>(it->get<std::uint64_t>());
+        else if (it->is_number_integer() && !it->is_number_unsigned() && it->get<std::int64_t>() >= -0x7FFFFFFFFFFFll)
+            valeur = it->get<std::int64_t>();
+        else
+            m_refus.push_back(
+                refusTiled(m_fichier, 0, lieu, std::string(cle) + " " + apercu(*it) + ", expected a whole number"));
+    }
+
+    void chaine(const json& objet, const char* cle, const std::string& lieu, std::string& valeur) {
+        const auto it = objet.find(cle);
+        if (it == objet.end())
+            return;
+        if (it->is_string())
+            valeur = it->get<std::string>();
+        else
+            m_refus.push_back(
+                refusTiled(m_fichier, 0, lieu, std::string(cle) + " " + apercu(*it) + ", expected a string"));
+    }
+
+    // A number that may have decimals (opacity, offsets, parallax), or `defaut` when absent or not a number.
+    static double reel(const json& objet, const char* cle, double defaut) {
+        const auto it = objet.find(cle);
+        return it != objet.end() && it->is_number() ? it->get<double>() : defaut;
+    }
+
+    static bool booleen(const json& objet, const char* cle, bool defaut) {
+        const auto it = objet.find(cle);
+        if (it == objet.end())
+            return defaut;
+        if (it->is_boolean())
+            return it->get<bool>();
+        return it->is_number() ? it->get<double>() != 0.0 : defaut;
+    }
+
+    // A value as a message shows it: short, on one line.
+    static std::string apercu(const json& valeur) {
+        std::string texte = valeur.dump(-1, ' ', true, json::error_handler_t::replace);
+        if (texte.size() > 40)
+            texte = texte.substr(0, 40) + "...";
+        return texte;
+    }
+
+private:
+    const std::string& m_fichier;
+    std::vector<AvisTiled>& m_refus;
+};
+
+// The member `cle` of `objet` when it is an array, else an empty array.
+const json& tableau(const json& objet, const char* cle) {
+    static const json rien = json::array();
+    const auto it = objet.find(cle);
+    return it != objet.end() && it->is_array() ? *it : rien;
+}
+
+// The string member `cle` of `objet`, `defaut` when absent, "?" when of another kind.
+std::string texteOu(const json& objet, const char* cle, const char* defaut) {
+    const auto it = objet.find(cle);
+    if (it == objet.end())
+        return defaut;
+    return it->is_string() ? it->get<std::string>() : "?";
+}
+
+void litDefinitionTileset(const json& objet, const std::string& fichier, TilesetTiled& tileset,
+                          std::vector<AvisTiled>& refus) {
+    Membres membres(fichier, refus);
+    tileset.fichier = fichier;
+    membres.chaine(objet, "name", "tileset", tileset.nom);
+    const std::string lieu = nomCite("tileset", tileset.nom);
+    membres.entier(objet, "tilewidth", lieu, tileset.largeur_tuile);
+    membres.entier(objet, "tileheight", lieu, tileset.hauteur_tuile);
+    membres.entier(objet, "tilecount", lieu, tileset.nombre_tuiles);
+    membres.entier(objet, "margin", lieu, tileset.marge);
+    membres.entier(objet, "spacing", lieu, tileset.espacement);
+    membres.chaine(objet, "image", lieu, tileset.image);
+    membres.entier(objet, "imagewidth", lieu, tileset.largeur_image);
+    membres.entier(objet, "imageheight", lieu, tileset.hauteur_image);
+    for (const json& tuile : tableau(objet, "tiles")) {
+        if (!tuile.is_object())
+            continue;
+        if (tuile.contains("image"))
+            tileset.collection = tileset.image.empty();
+        std::int64_t id = -1;
+        membres.entier(tuile, "id", lieu, id);
+        for (const json& propriete : tableau(tuile, "properties")) {
+            if (!propriete.is_object() || propriete.value("name", json()) != "bloque" || id < 0 || id > 0x0FFFFFFF)
+                continue;
+            const json valeur = propriete.value("value", json());
+            const json type = propriete.value("type", json("string"));
+            if (type != "bool")
+                tileset.avis.push_back(
+                    avertissementTiled(fichier, 0, lieu + ": tile " + std::to_string(id),
+                                       "property bloque is of type " +
+                                           (type.is_string() ? cite(type.get<std::string>()) : Membres::apercu(type)) +
+                                           ", expected bool (true blocks the hero); ignored"));
+            else if (valeur == true) {
+                tileset.tuiles_bloque.push_back(static_cast<std::uint32_t>(id));
+                tileset.types_bloque.push_back(texteOu(tuile, "type", ""));
+            }
+        }
+    }
+}
+
+DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
+    const std::string encodage = texteOu(calque, "encoding", "csv");
+    const auto donnees = calque.find("data");
+    if (donnees == calque.end())
+        return [](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
+            erreur = "no \"data\", expected the layer's cells";
+            return false;
+        };
+    const json* valeur = &*donnees;
+    if (encodage == "base64") {
+        const std::string nom_compression = texteOu(calque, "compression", "");
+        Compression compression = Compression::aucune;
+        if (!compressionNommee(nom_compression, compression))
+            return [nom_compression](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
+                erreur = "compression " + cite(nom_compression) + ", expected zlib, gzip, zstd or none";
+                return false;
+            };
+        return [doc, valeur, compression](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
+                                          std::string& erreur) {
+            if (!valeur->is_string()) {
+                erreur = "data " + Membres::apercu(*valeur) + ", expected a base64 string";
+                return false;
+            }
+            return litDonneesBase64(valeur->get_ref<const std::string&>(), compression, largeur, hauteur, gids, erreur);
+        };
+    }
+    if (encodage != "csv")
+        return [encodage](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
+            erreur = "encoding " + cite(encodage) + ", expected csv or base64";
+            return false;
+        };
+    return
+        [doc, valeur](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids, std::string& erreur) {
+            if (!valeur->is_array()) {
+                erreur = "data " + Membres::apercu(*valeur) + ", expected an array of gids";
+                return false;
+            }
+            const std::size_t cases = largeur * hauteur;
+            if (valeur->size() != cases) {
+                erreur = messageNombreDeCases(valeur->size(), false, largeur, hauteur);
+                return false;
+            }
+            gids.resize(cases);
+            for (std::size_t k = 0; k < cases; ++k) {
+                const json& v = (*valeur)[k];
+                if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<std::int64_t>() >= 0)) {
+                    erreur = celluleNumero(k, largeur) + ": " + Membres::apercu(v) +
+                             " is not a gid, expected a whole number from 0 to 4294967295";
+                    return false;
+                }
+                const std::uint64_t gid = v.get<std::uint64_t>();
+                if (gid > 0xFFFFFFFFu) {
+                    erreur = celluleNumero(k, largeur) + ": " + std::to_string(gid) +
+                             " is not a gid, expected a whole number from 0 to 4294967295";
+                    return false;
+                }
+                gids[k] = static_cast<std::uint32_t>(gid);
+            }
+            return true;
+        };
+}
+
+struct Heritage {
+    bool visible = true, opaque = true, decale = false;
+};
+
+// Tiled reads a JSON layer without "visible" as hidden and one without "opacity" as transparent.
+void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Heritage& heritage, CarteTiled& carte,
+                std::vector<AvisTiled>& refus) {
+    Membres membres(carte.fichier, refus);
+    for (const json& objet : calques) {
+        if (!objet.is_object())
+            continue;
+        CalqueTiled calque;
+        membres.chaine(objet, "name", "layer", calque.nom);
+        const std::string lieu = nomCite("layer", calque.nom);
+        std::string type;
+        membres.chaine(objet, "type", lieu, type);
+        Heritage h;
+        h.visible = heritage.visible && Membres::booleen(objet, "visible", false);
+        h.opaque = heritage.opaque && Membres::reel(objet, "opacity", 0.0) >= 1.0;
+        h.decale = heritage.decale || Membres::reel(objet, "offsetx", 0.0) != 0.0 ||
+                   Membres::reel(objet, "offsety", 0.0) != 0.0 || Membres::reel(objet, "parallaxx", 1.0) != 1.0 ||
+                   Membres::reel(objet, "parallaxy", 1.0) != 1.0;
+        if (type == "group") {
+            litCalques(doc, tableau(objet, "layers"), h, carte, refus);
+            continue;
+        }
+        if (type == "tilelayer")
+            calque.sorte = SorteCalque::tuiles;
+        else if (type == "objectgroup")
+            calque.sorte = SorteCalque::objets;
+        else if (type == "imagelayer")
+            calque.sorte = SorteCalque::image;
+        else {
+            refus.push_back(
+                refusTiled(carte.fichier, 0, lieu,
+                           "type " + cite(type) + ", expected tilelayer, objectgroup, imagelayer or group"));
+            continue;
+        }
+        calque.visible = h.visible;
+        calque.opaque = h.opaque;
+        calque.decale = h.decale;
+        if (calque.sorte == SorteCalque::tuiles) {
+            membres.entier(objet, "width", lieu, calque.largeur);
+            membres.entier(objet, "height", lieu, calque.hauteur);
+            calque.decode = decodeur(doc, objet);
+        }
+        carte.calques.push_back(std::move(calque));
+    }
+}
+
+} // namespace
+
+bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& carte, std::vector<AvisTiled>& refus) {
+    const std::size_t refus_avant = refus.size();
+    const std::shared_ptr<json> doc = parse(texte, fichier, refus);
+    if (!doc)
+        return false;
+    const json& racine = *doc;
+    if (!racine.is_object() || (racine.contains("type") && racine["type"] != "map")) {
+        refus.push_back(refusTiled(fichier, 0, "JSON",
+                                   (racine.is_object() ? "\"type\" " + Membres::apercu(racine["type"])
+                                                       : "the document is " + Membres::apercu(racine)) +
+                                       ", expected a map as Tiled saves it"));
+        return false;
+    }
+    carte.fichier = fichier;
+    carte.document = doc;
+    Membres membres(fichier, refus);
+    membres.chaine(racine, "orientation", "map", carte.orientation);
+    carte.infinie = Membres::booleen(racine, "infinite", false);
+    membres.entier(racine, "width", "map", carte.largeur);
+    membres.entier(racine, "height", "map", carte.hauteur);
+    membres.entier(racine, "tilewidth", "map", carte.largeur_tuile);
+    membres.entier(racine, "tileheight", "map", carte.hauteur_tuile);
+
+    for (const json& propriete : tableau(racine, "properties")) {
+        if (!propriete.is_object() || propriete.value("name", json()) != "orpa.tileset")
+            continue;
+        carte.a_chemin_tileset = true;
+        membres.chaine(propriete, "value", "map property orpa.tileset", carte.chemin_tileset);
+    }
+
+    for (const json& objet : tableau(racine, "tilesets")) {
+        if (!objet.is_object())
+            continue;
+        TilesetTiled tileset;
+        std::int64_t premier = -1;
+        membres.entier(objet, "firstgid", "tileset", premier);
+        if (premier < 1 || premier > 0x0FFFFFFF) {
+            refus.push_back(refusTiled(fichier, 0, "tileset",
+                                       "firstgid " + Membres::apercu(objet.value("firstgid", json())) +
+                                           ", expected a whole number from 1 to 268435455"));
+            continue;
+        }
+        tileset.premier_gid = static_cast<std::uint32_t>(premier);
+        membres.chaine(objet, "source", "tileset", tileset.source);
+        if (tileset.source.empty())
+            litDefinitionTileset(objet, fichier, tileset, refus);
+        carte.tilesets.push_back(std::move(tileset));
+    }
+    litCalques(doc, tableau(racine, "layers"), Heritage{}, carte, refus);
+    return refus.size() == refus_avant;
+}
+
+bool litTsj(const std::string& texte, const std::string& fichier, TilesetTiled& tileset,
+            std::vector<AvisTiled>& refus) {
+    const std::size_t refus_avant = refus.size();
+    const std::shared_ptr<json> doc = parse(texte, fichier, refus);
+    if (!doc)
+        return false;
+    if (!doc->is_object() || (doc->contains("type") && (*doc)["type"] != "tileset")) {
+        refus.push_back(refusTiled(fichier, 0, "JSON",
+                                   (doc->is_object() ? "\"type\" " + Membres::apercu((*doc)["type"])
+                                                     : "the document is " + Membres::apercu(*doc)) +
+                                       ", expected a tileset as Tiled saves it"));
+        return false;
+    }
+    litDefinitionTileset(*doc, fichier, tileset, refus);
+    return refus.size() == refus_avant;
+}

@@ -1,0 +1,334 @@
+#include "LectureTmx.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "DonneesCalque.hpp"
+
+namespace {
+
+// The parsed text and its document, kept together: pugixml parses in place, and the line of an element
+// is found from its offset in the text.
+struct DocumentXml {
+    std::string texte;
+    pugi::xml_document document;
+    std::vector<std::size_t> debuts_de_ligne;
+
+    int ligneDe(std::ptrdiff_t offset) const {
+        if (offset < 0)
+            return 0;
+        const auto it = std::upper_bound(debuts_de_ligne.begin(), debuts_de_ligne.end(), std::size_t(offset));
+        return static_cast<int>(it - debuts_de_ligne.begin());
+    }
+    int ligneDe(const pugi::xml_node& noeud) const { return ligneDe(noeud.offset_debug()); }
+};
+
+std::shared_ptr<DocumentXml> parse(std::string texte, const std::string& fichier, std::vector<AvisTiled>& refus) {
+    auto doc = std::make_shared<DocumentXml>();
+    doc->texte = std::move(texte);
+    doc->debuts_de_ligne.push_back(0);
+    for (std::size_t i = 0; i < doc->texte.size(); ++i)
+        if (doc->texte[i] == '\n')
+            doc->debuts_de_ligne.push_back(i + 1);
+    const pugi::xml_parse_result resultat =
+        doc->document.load_buffer_inplace(doc->texte.data(), doc->texte.size(), pugi::parse_default);
+    if (!resultat) {
+        refus.push_back(refusTiled(fichier, doc->ligneDe(resultat.offset), "XML",
+                                   std::string(resultat.description()) + ", expected a file saved by Tiled"));
+        return nullptr;
+    }
+    return doc;
+}
+
+// Reads the number attribute `nom` of `noeud`, if present, into `valeur`: a whole number in decimal, as
+// Tiled writes it. A value that is not one is refused; an absent one leaves `valeur` as it was.
+class Attributs {
+public:
+    Attributs(const DocumentXml& doc, const std::string& fichier, std::vector<AvisTiled>& refus)
+        : m_doc(doc), m_fichier(fichier), m_refus(refus) {}
+
+    void entier(const pugi::xml_node& noeud, const char* nom, const std::string& lieu, std::int64_t& valeur) {
+        const pugi::xml_attribute a = noeud.attribute(nom);
+        if (!a)
+            return;
+        const std::string_view texte = a.value();
+        std::int64_t v = 0;
+        if (!litEntier(texte, v)) {
+            m_refus.push_back(
+                refusTiled(m_fichier, m_doc.ligneDe(noeud), lieu,
+                           std::string(nom) + " " + cite(std::string(texte)) + ", expected a whole number"));
+            return;
+        }
+        valeur = v;
+    }
+
+    // A number that may have decimals, for opacity, offsets and parallax factors; 0 when unreadable.
+    static double reel(const pugi::xml_node& noeud, const char* nom, double defaut) {
+        const pugi::xml_attribute a = noeud.attribute(nom);
+        if (!a)
+            return defaut;
+        char* fin = nullptr;
+        const double v = std::strtod(a.value(), &fin);
+        return fin == a.value() ? 0.0 : v;
+    }
+
+    static bool litEntier(std::string_view texte, std::int64_t& valeur) {
+        const bool negatif = !texte.empty() && texte[0] == '-';
+        const std::string_view chiffres = texte.substr(negatif ? 1 : 0);
+        if (chiffres.empty() || chiffres.size() > 12 || chiffres.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        valeur = 0;
+        for (const char c : chiffres)
+            valeur = valeur * 10 + (c - '0');
+        if (negatif)
+            valeur = -valeur;
+        return true;
+    }
+
+private:
+    const DocumentXml& m_doc;
+    const std::string& m_fichier;
+    std::vector<AvisTiled>& m_refus;
+};
+
+// A property's value: its attribute, or its text when it spans several lines.
+std::string valeurPropriete(const pugi::xml_node& propriete) {
+    const pugi::xml_attribute a = propriete.attribute("value");
+    return a ? a.value() : propriete.text().get();
+}
+
+// What a tileset holds, embedded in a map or in its own file.
+void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, const std::string& fichier,
+                          TilesetTiled& tileset, std::vector<AvisTiled>& refus) {
+    Attributs attributs(doc, fichier, refus);
+    tileset.fichier = fichier;
+    tileset.ligne_definition = doc.ligneDe(noeud);
+    tileset.nom = noeud.attribute("name").value();
+    const std::string lieu = nomCite("tileset", tileset.nom);
+    attributs.entier(noeud, "tilewidth", lieu, tileset.largeur_tuile);
+    attributs.entier(noeud, "tileheight", lieu, tileset.hauteur_tuile);
+    attributs.entier(noeud, "tilecount", lieu, tileset.nombre_tuiles);
+    attributs.entier(noeud, "margin", lieu, tileset.marge);
+    attributs.entier(noeud, "spacing", lieu, tileset.espacement);
+    if (const pugi::xml_node image = noeud.child("image")) {
+        tileset.image = image.attribute("source").value();
+        tileset.ligne_image = doc.ligneDe(image);
+        attributs.entier(image, "width", lieu, tileset.largeur_image);
+        attributs.entier(image, "height", lieu, tileset.hauteur_image);
+    }
+    for (const pugi::xml_node tuile : noeud.children("tile")) {
+        if (tuile.child("image"))
+            tileset.collection = tileset.image.empty();
+        for (const pugi::xml_node propriete : tuile.child("properties").children("property")) {
+            if (std::string_view(propriete.attribute("name").value()) != "bloque")
+                continue;
+            std::int64_t id = -1;
+            attributs.entier(tuile, "id", lieu, id);
+            const std::string type = propriete.attribute("type").value();
+            const std::string valeur = valeurPropriete(propriete);
+            const std::string ou = lieu + ": tile " + std::to_string(id);
+            if (id < 0 || id > 0x0FFFFFFF)
+                continue;
+            if (type != "bool")
+                tileset.avis.push_back(avertissementTiled(fichier, doc.ligneDe(propriete), ou,
+                                                          "property bloque is of type " +
+                                                              (type.empty() ? std::string("string") : cite(type)) +
+                                                              ", expected bool (true blocks the hero); ignored"));
+            else if (valeur == "true") {
+                tileset.tuiles_bloque.push_back(static_cast<std::uint32_t>(id));
+                tileset.types_bloque.push_back(tuile.attribute("type").value());
+            }
+        }
+    }
+}
+
+// The decoder of a tile layer's <data>, reading from the document that `doc` keeps alive.
+DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& donnees) {
+    if (!donnees)
+        return [](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
+            erreur = "no <data> element, expected the layer's cells";
+            return false;
+        };
+    const std::string encodage = donnees.attribute("encoding").value();
+    const std::string nom_compression = donnees.attribute("compression").value();
+    if (encodage == "csv")
+        return [doc, donnees](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
+                              std::string& erreur) {
+            return litDonneesCsv(donnees.text().get(), largeur, hauteur, gids, erreur);
+        };
+    if (encodage == "base64") {
+        Compression compression = Compression::aucune;
+        if (!compressionNommee(nom_compression, compression))
+            return [nom_compression](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
+                erreur = "compression " + cite(nom_compression) + ", expected zlib, gzip, zstd or none";
+                return false;
+            };
+        return [doc, donnees, compression](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
+                                           std::string& erreur) {
+            return litDonneesBase64(donnees.text().get(), compression, largeur, hauteur, gids, erreur);
+        };
+    }
+    if (!encodage.empty())
+        return [encodage](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
+            erreur = "encoding " + cite(encodage) + ", expected csv, base64 or none (XML)";
+            return false;
+        };
+    // One <tile gid="..."/> per cell, <tile/> for an empty one.
+    return [doc, donnees](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
+                          std::string& erreur) {
+        const std::size_t cases = largeur * hauteur;
+        gids.clear();
+        for (const pugi::xml_node enfant : donnees.children()) {
+            if (enfant.type() != pugi::node_element)
+                continue;
+            if (std::string_view(enfant.name()) != "tile") {
+                erreur = "line " + std::to_string(doc->ligneDe(enfant)) + ": <" +
+                         std::string(enfant.name()).substr(0, 40) + ">, expected only <tile> elements";
+                return false;
+            }
+            if (gids.size() == cases) {
+                erreur = messageNombreDeCases(cases, true, largeur, hauteur);
+                return false;
+            }
+            std::uint32_t gid = 0;
+            const pugi::xml_attribute a = enfant.attribute("gid");
+            if (a && !litGid(a.value(), gid)) {
+                erreur = celluleNumero(gids.size(), largeur) + ": " + messageGidIllisible(a.value());
+                return false;
+            }
+            gids.push_back(gid);
+        }
+        if (gids.size() != cases) {
+            erreur = messageNombreDeCases(gids.size(), false, largeur, hauteur);
+            return false;
+        }
+        return true;
+    };
+}
+
+// What the layers of a group inherit from it.
+struct Heritage {
+    bool visible = true, opaque = true, decale = false;
+};
+
+bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& parent, const Heritage& heritage,
+                int profondeur, CarteTiled& carte, std::vector<AvisTiled>& refus) {
+    if (profondeur > profondeur_max_carte) {
+        refus.push_back(
+            refusTiled(carte.fichier, doc->ligneDe(parent), nomCite("group", parent.attribute("name").value()),
+                       "groups nested more than " + std::to_string(profondeur_max_carte) + " deep, expected fewer"));
+        return false;
+    }
+    Attributs attributs(*doc, carte.fichier, refus);
+    for (const pugi::xml_node noeud : parent.children()) {
+        const std::string_view element = noeud.name();
+        const bool tuiles = element == "layer";
+        const bool objets = element == "objectgroup";
+        const bool image = element == "imagelayer";
+        const bool groupe = element == "group";
+        if (!tuiles && !objets && !image && !groupe)
+            continue;
+        Heritage h;
+        h.visible = heritage.visible && std::string_view(noeud.attribute("visible").as_string("1")) != "0";
+        h.opaque = heritage.opaque && Attributs::reel(noeud, "opacity", 1.0) >= 1.0;
+        h.decale = heritage.decale || Attributs::reel(noeud, "offsetx", 0.0) != 0.0 ||
+                   Attributs::reel(noeud, "offsety", 0.0) != 0.0 || Attributs::reel(noeud, "parallaxx", 1.0) != 1.0 ||
+                   Attributs::reel(noeud, "parallaxy", 1.0) != 1.0;
+        if (groupe) {
+            if (!litCalques(doc, noeud, h, profondeur + 1, carte, refus))
+                return false;
+            continue;
+        }
+        CalqueTiled calque;
+        calque.sorte = tuiles ? SorteCalque::tuiles : (objets ? SorteCalque::objets : SorteCalque::image);
+        calque.nom = noeud.attribute("name").value();
+        calque.ligne = doc->ligneDe(noeud);
+        calque.visible = h.visible;
+        calque.opaque = h.opaque;
+        calque.decale = h.decale;
+        if (tuiles) {
+            const std::string lieu = nomCite("layer", calque.nom);
+            attributs.entier(noeud, "width", lieu, calque.largeur);
+            attributs.entier(noeud, "height", lieu, calque.hauteur);
+            calque.decode = decodeur(doc, noeud.child("data"));
+        }
+        carte.calques.push_back(std::move(calque));
+    }
+    return true;
+}
+
+} // namespace
+
+bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, std::vector<AvisTiled>& refus) {
+    const std::size_t refus_avant = refus.size();
+    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, refus);
+    if (!doc)
+        return false;
+    const pugi::xml_node racine = doc->document.document_element();
+    if (std::string_view(racine.name()) != "map") {
+        refus.push_back(refusTiled(fichier, doc->ligneDe(racine), "XML",
+                                   "the root element is <" + std::string(racine.name()).substr(0, 40) +
+                                       ">, expected <map> as Tiled saves a map"));
+        return false;
+    }
+    carte.fichier = fichier;
+    carte.document = doc;
+    carte.ligne = doc->ligneDe(racine);
+    carte.orientation = racine.attribute("orientation").value();
+    carte.infinie = std::string_view(racine.attribute("infinite").value()) == "1";
+    Attributs attributs(*doc, fichier, refus);
+    attributs.entier(racine, "width", "map", carte.largeur);
+    attributs.entier(racine, "height", "map", carte.hauteur);
+    attributs.entier(racine, "tilewidth", "map", carte.largeur_tuile);
+    attributs.entier(racine, "tileheight", "map", carte.hauteur_tuile);
+
+    for (const pugi::xml_node propriete : racine.child("properties").children("property")) {
+        if (std::string_view(propriete.attribute("name").value()) != "orpa.tileset")
+            continue;
+        carte.a_chemin_tileset = true;
+        carte.chemin_tileset = valeurPropriete(propriete);
+        carte.ligne_chemin_tileset = doc->ligneDe(propriete);
+    }
+
+    for (const pugi::xml_node noeud : racine.children("tileset")) {
+        TilesetTiled tileset;
+        tileset.ligne = doc->ligneDe(noeud);
+        std::int64_t premier = -1;
+        attributs.entier(noeud, "firstgid", "tileset", premier);
+        if (premier < 1 || premier > 0x0FFFFFFF) {
+            refus.push_back(refusTiled(fichier, tileset.ligne, "tileset",
+                                       "firstgid " + cite(noeud.attribute("firstgid").value()) +
+                                           ", expected a whole number from 1 to 268435455"));
+            continue;
+        }
+        tileset.premier_gid = static_cast<std::uint32_t>(premier);
+        tileset.source = noeud.attribute("source").value();
+        if (tileset.source.empty())
+            litDefinitionTileset(*doc, noeud, fichier, tileset, refus);
+        carte.tilesets.push_back(std::move(tileset));
+    }
+    if (!litCalques(doc, racine, Heritage{}, 0, carte, refus))
+        return false;
+    return refus.size() == refus_avant;
+}
+
+bool litTsx(std::string texte, const std::string& fichier, TilesetTiled& tileset, std::vector<AvisTiled>& refus) {
+    const std::size_t refus_avant = refus.size();
+    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, refus);
+    if (!doc)
+        return false;
+    const pugi::xml_node racine = doc->document.document_element();
+    if (std::string_view(racine.name()) != "tileset") {
+        refus.push_back(refusTiled(fichier, doc->ligneDe(racine), "XML",
+                                   "the root element is <" + std::string(racine.name()).substr(0, 40) +
+                                       ">, expected <tileset> as Tiled saves a tileset"));
+        return false;
+    }
+    litDefinitionTileset(*doc, racine, fichier, tileset, refus);
+    return refus.size() == refus_avant;
+}
