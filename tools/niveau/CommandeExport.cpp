@@ -50,10 +50,6 @@ namespace {
 // Cells named one by one before the rest are counted.
 constexpr std::size_t cellules_nommees = 5;
 
-int refuse(const std::string& fichier, const std::string& raison) {
-    std::cerr << "orpa-niveau: " << fichier << ": " << raison << std::endl;
-    return statut_outil::refus;
-}
 
 // The line of each tile entry: the loader reads the tile rows' fields in file order.
 std::vector<int> lignesDesTuiles(const ArrayMap& carte, std::size_t nombre) {
@@ -138,12 +134,6 @@ std::string prepareTuileObstacle(const std::string& chemin, unsigned int tw, uns
            std::to_string(tw) + " x " + std::to_string(th) + " pixels; move it away or export to another folder";
 }
 
-bool ecritTexte(const std::string& chemin, const std::string& texte) {
-    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
-    flux.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-    flux.close();
-    return static_cast<bool>(flux);
-}
 
 bool estTmj(const std::string& chemin) {
     std::string extension = fs::path(chemin).extension().string();

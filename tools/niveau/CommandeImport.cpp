@@ -47,17 +47,7 @@ Exit status: 0 when LEVEL is written and the game plays it, 1 otherwise.
 
 namespace {
 
-int refuse(const std::string& fichier, const std::string& raison) {
-    std::cerr << "orpa-niveau: " << fichier << ": " << raison << std::endl;
-    return statut_outil::refus;
-}
 
-bool ecritTexte(const std::string& chemin, const std::string& texte) {
-    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
-    flux.write(texte.data(), static_cast<std::streamsize>(texte.size()));
-    flux.close();
-    return static_cast<bool>(flux);
-}
 
 // What the game says of the level written at `chemin`: its checks of the level and of the tileset image.
 std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin) {

@@ -1,5 +1,6 @@
 #include "Commandes.hpp"
 
+#include <fstream>
 #include <iostream>
 #include <map>
 #include <ostream>
@@ -37,4 +38,16 @@ void ecritProblemes(std::ostream& flux, const std::string& fichier, const std::v
         flux << formateProbleme(fichier, resume) << "\n";
     }
     flux.flush();
+}
+
+int refuse(const std::string& fichier, const std::string& raison) {
+    std::cerr << "orpa-niveau: " << fichier << ": " << raison << std::endl;
+    return statut_outil::refus;
+}
+
+bool ecritTexte(const std::string& chemin, const std::string& texte) {
+    std::ofstream flux(chemin, std::ios::binary | std::ios::trunc);
+    flux.write(texte.data(), static_cast<std::streamsize>(texte.size()));
+    flux.close();
+    return static_cast<bool>(flux);
 }

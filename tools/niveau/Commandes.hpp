@@ -26,6 +26,12 @@ void litNiveau(ArrayMap& carte, const std::string& fichier);
 /// comes more than three times is summed up in one line.
 void ecritProblemes(std::ostream& flux, const std::string& fichier, const std::vector<ProblemeNiveau>& problemes);
 
+/// Writes "orpa-niveau: <fichier>: <raison>" on standard error and returns the status of a refusal.
+int refuse(const std::string& fichier, const std::string& raison);
+
+/// Writes `texte` byte for byte as the whole file `chemin`; false when it cannot.
+bool ecritTexte(const std::string& chemin, const std::string& texte);
+
 /// The tool's own help, and its usage line.
 extern const char* const aide_outil;
 extern const char* const usage_outil;
