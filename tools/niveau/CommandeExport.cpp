@@ -50,7 +50,6 @@ namespace {
 // Cells named one by one before the rest are counted.
 constexpr std::size_t cellules_nommees = 5;
 
-
 // The line of each tile entry: the loader reads the tile rows' fields in file order.
 std::vector<int> lignesDesTuiles(const ArrayMap& carte, std::size_t nombre) {
     std::vector<int> lignes;
@@ -133,7 +132,6 @@ std::string prepareTuileObstacle(const std::string& chemin, unsigned int tw, uns
     return "\"" + chemin + "\" is already there and is " + trouve + ", expected the obstacle tile of " +
            std::to_string(tw) + " x " + std::to_string(th) + " pixels; move it away or export to another folder";
 }
-
 
 bool estTmj(const std::string& chemin) {
     std::string extension = fs::path(chemin).extension().string();

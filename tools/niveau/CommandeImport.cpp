@@ -47,8 +47,6 @@ Exit status: 0 when LEVEL is written and the game plays it, 1 otherwise.
 
 namespace {
 
-
-
 // What the game says of the level written at `chemin`: its checks of the level and of the tileset image.
 std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin) {
     ArrayMap carte;
