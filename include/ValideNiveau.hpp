@@ -30,6 +30,11 @@ std::vector<ProblemeNiveau> verifieNiveau(const ArrayMap& carte);
 /// pixels; a size of 0 x 0 stands for an image that could not be loaded.
 std::vector<ProblemeNiveau> verifieTileset(const ArrayMap& carte, sf::Vector2u taille_image);
 
+/// The game's checks of the level that `carte` read and, once it passes them, of its tileset image, whose
+/// size is `taille_image` (0 x 0 for an image that cannot be loaded): everything the game may refuse a level
+/// for before it starts, with the level's warnings.
+std::vector<ProblemeNiveau> verifieNiveauEtTileset(const ArrayMap& carte, sf::Vector2u taille_image);
+
 /// True when at least one of `problemes` is an error rather than a warning.
 bool contientErreur(const std::vector<ProblemeNiveau>& problemes);
 

@@ -303,6 +303,15 @@ std::vector<ProblemeNiveau> verifieTileset(const ArrayMap& carte, sf::Vector2u t
     return problemes;
 }
 
+std::vector<ProblemeNiveau> verifieNiveauEtTileset(const ArrayMap& carte, sf::Vector2u taille_image) {
+    std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
+    if (!contientErreur(problemes)) {
+        const std::vector<ProblemeNiveau> tileset = verifieTileset(carte, taille_image);
+        problemes.insert(problemes.end(), tileset.begin(), tileset.end());
+    }
+    return problemes;
+}
+
 bool contientErreur(const std::vector<ProblemeNiveau>& problemes) {
     return std::any_of(problemes.begin(), problemes.end(), [](const ProblemeNiveau& p) { return !p.avertissement; });
 }

@@ -39,12 +39,7 @@ its count and first places.
 Exit status: 0 when the game plays every level (without a warning, with --strict), 1 otherwise.
 )";
 
-namespace {
-
-// One level: its report, its summary when the game plays it, and its status.
-int verifieUnNiveau(const std::string& fichier, bool strict) {
-    ArrayMap carte;
-    litNiveau(carte, fichier);
+int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, bool strict) {
     const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
     std::vector<ProblemeNiveau> problemes = rapportNiveau(carte, image);
     if (contientErreur(problemes)) {
@@ -64,11 +59,12 @@ int verifieUnNiveau(const std::string& fichier, bool strict) {
     return strict && !problemes.empty() ? statut_outil::refus : statut_outil::ok;
 }
 
-} // namespace
-
 int commandeCheck(const OptionsCheck& options) {
     int statut = statut_outil::ok;
-    for (const std::string& fichier : options.fichiers)
-        statut = std::max(statut, verifieUnNiveau(fichier, options.strict));
+    for (const std::string& fichier : options.fichiers) {
+        ArrayMap carte;
+        litNiveau(carte, fichier);
+        statut = std::max(statut, rapporteNiveau(fichier, carte, options.strict));
+    }
     return statut;
 }

@@ -4,7 +4,6 @@
 
 #include <SFML/System/Err.hpp>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -158,11 +157,7 @@ int commandeExport(const OptionsExport& options) {
 
     // The game's own reading and checks first: a level it refuses is no map.
     const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
-    std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
-    if (!contientErreur(problemes)) {
-        const std::vector<ProblemeNiveau> tileset = verifieTileset(carte, image);
-        problemes.insert(problemes.end(), tileset.begin(), tileset.end());
-    }
+    const std::vector<ProblemeNiveau> problemes = verifieNiveauEtTileset(carte, image);
     if (contientErreur(problemes)) {
         for (const ProblemeNiveau& p : problemes)
             if (!p.avertissement)

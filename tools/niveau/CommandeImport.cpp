@@ -3,7 +3,6 @@
 
 #include "Commandes.hpp"
 
-#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -47,25 +46,14 @@ Exit status: 0 when LEVEL is written and the game plays it, 1 otherwise.
 
 namespace {
 
-// What the game says of the level written at `chemin`: its checks of the level and of the tileset image.
-std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin) {
-    ArrayMap carte;
+// What the game refuses in the level written at `chemin`, read into `carte` for the report that follows.
+std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin, ArrayMap& carte) {
     litNiveau(carte, chemin);
-    std::vector<ProblemeNiveau> problemes = verifieNiveau(carte);
-    if (!contientErreur(problemes)) {
-        const std::vector<ProblemeNiveau> tileset = verifieTileset(carte, tailleImage(carte.m_chemin_tileset));
-        problemes.insert(problemes.end(), tileset.begin(), tileset.end());
-    }
     std::vector<ProblemeNiveau> erreurs;
-    for (const ProblemeNiveau& p : problemes)
+    for (const ProblemeNiveau& p : verifieNiveauEtTileset(carte, tailleImage(carte.m_chemin_tileset)))
         if (!p.avertissement)
             erreurs.push_back(p);
     return erreurs;
-}
-
-// The level just written, checked and reported exactly as `check` does it.
-int verifieNiveauEcrit(const std::string& niveau) {
-    return commandeCheck(OptionsCheck{{niveau}});
 }
 
 } // namespace
@@ -96,10 +84,11 @@ int commandeImport(const OptionsImport& options) {
     // never takes the place of one it plays. Its messages point into the map, where the values come from.
     const std::string texte_niveau = texteNiveau(importe);
     std::vector<ProblemeNiveau> refus;
+    ArrayMap ecrit;
     const std::string echec = ecritEnEntier(niveau, [&](const std::string& temporaire) {
         if (!ecritTexte(temporaire, texte_niveau))
             return false;
-        refus = erreursDuJeu(temporaire);
+        refus = erreursDuJeu(temporaire, ecrit);
         return refus.empty();
     });
     if (!refus.empty()) {
@@ -112,6 +101,7 @@ int commandeImport(const OptionsImport& options) {
     }
     if (!echec.empty())
         return refuse("import", echec + ", expected a writable path for the level file");
+    // The level just written, reported exactly as `check` reports it, from what was read before the rename.
     std::cout << niveau << ": written from " << carte << std::endl;
-    return verifieNiveauEcrit(niveau);
+    return rapporteNiveau(niveau, ecrit, false);
 }

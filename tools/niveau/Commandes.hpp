@@ -46,6 +46,10 @@ extern const char* const aide_check;
 extern const char* const usage_check;
 int commandeCheck(const OptionsCheck& options);
 
+/// What check prints about the level `fichier`, already read into `carte`: its report, its summary when the
+/// game plays it; returns its status.
+int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, bool strict);
+
 /// `preview FILE OUT.png [--scale S]`: draws the whole level into a PNG image.
 struct OptionsPreview {
     std::string fichier;
