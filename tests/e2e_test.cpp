@@ -25,6 +25,7 @@
 #include "outils_test.hpp"
 
 // Xlib last: its macros (None, Status, Bool...) would clash with the C++ headers above.
+#include "FenetreX.hpp"
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -223,14 +224,9 @@ private:
 // ---------------------------------------------------------------------------------------------
 // The game under watch.
 
-// Xlib's default handler ends the process; a window that goes away under a request is expected.
-int ignoreErreurX(Display*, XErrorEvent*) {
-    return 0;
-}
-
 // This process's connection to `serveur`.
 Display* connecte(const outils::ServeurX& serveur) {
-    XSetErrorHandler(ignoreErreurX);
+    outils::ignoreErreursX();
     Display* display = XOpenDisplay(serveur.nom().c_str());
     if (!display)
         throw std::runtime_error("cannot connect to " + serveur.nom());
@@ -267,7 +263,7 @@ public:
                        << "the game ended with " << *code << " before showing its window; "
                        << "stderr: " << erreurs();
             }
-            const Window w = cherche(DefaultRootWindow(m_display));
+            const Window w = outils::chercheFenetre(m_display, DefaultRootWindow(m_display), "Orpa SFML");
             XWindowAttributes attributs;
             if (w && XGetWindowAttributes(m_display, w, &attributs) && attributs.map_state == IsViewable) {
                 m_fenetre = w;
@@ -289,37 +285,14 @@ public:
     Display* display() const { return m_display; }
 
     Capture capture() const {
+        const sf::Image image = outils::lisFenetre(m_display, m_fenetre);
         Capture c;
-        XWindowAttributes attributs;
-        if (!XGetWindowAttributes(m_display, m_fenetre, &attributs))
-            return c;
-        XImage* image = XGetImage(m_display, m_fenetre, 0, 0, unsigned(attributs.width), unsigned(attributs.height),
-                                  AllPlanes, ZPixmap);
-        if (!image)
-            return c;
-        c.largeur = attributs.width;
-        c.hauteur = attributs.height;
+        c.largeur = static_cast<int>(image.getSize().x);
+        c.hauteur = static_cast<int>(image.getSize().y);
+        const sf::Uint8* p = image.getPixelsPtr();
         c.pixels.reserve(std::size_t(c.largeur) * std::size_t(c.hauteur));
-        const Canal rouge(image->red_mask), vert(image->green_mask), bleu(image->blue_mask);
-        // 32-bit pixels are read straight from the image's bytes; XGetPixel, a call per pixel, would
-        // cost more than the rest of a check.
-        const bool direct = image->bits_per_pixel == 32;
-        for (int y = 0; y < c.hauteur; ++y) {
-            const auto* ligne = reinterpret_cast<const unsigned char*>(image->data) + y * image->bytes_per_line;
-            for (int x = 0; x < c.largeur; ++x) {
-                unsigned long p = 0;
-                if (direct) {
-                    const unsigned char* o = ligne + 4 * x;
-                    p = image->byte_order == LSBFirst
-                            ? o[0] | (o[1] << 8) | (o[2] << 16) | (static_cast<unsigned long>(o[3]) << 24)
-                            : o[3] | (o[2] << 8) | (o[1] << 16) | (static_cast<unsigned long>(o[0]) << 24);
-                } else {
-                    p = XGetPixel(image, x, y);
-                }
-                c.pixels.push_back({rouge(p), vert(p), bleu(p)});
-            }
-        }
-        XDestroyImage(image);
+        for (std::size_t i = 0; i < std::size_t(c.largeur) * std::size_t(c.hauteur); ++i)
+            c.pixels.push_back({p[4 * i], p[4 * i + 1], p[4 * i + 2]});
         return c;
     }
 
@@ -377,17 +350,7 @@ public:
     }
 
     /// What a window manager sends when the close button is clicked.
-    void demandeFermeture() const {
-        XEvent message{};
-        message.xclient.type = ClientMessage;
-        message.xclient.window = m_fenetre;
-        message.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
-        message.xclient.format = 32;
-        message.xclient.data.l[0] = long(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
-        message.xclient.data.l[1] = CurrentTime;
-        XSendEvent(m_display, m_fenetre, False, NoEventMask, &message);
-        XFlush(m_display);
-    }
+    void demandeFermeture() const { outils::demandeFermeture(m_display, m_fenetre); }
 
     /// The exit status once the game has ended; nothing, and the game killed, when it is still
     /// running after the time limit.
@@ -402,54 +365,6 @@ public:
     std::string erreurs() const { return m_jeu.erreurs(); }
 
 private:
-    // One channel of a pixel value: its mask and how far it lies from bit 0.
-    struct Canal {
-        explicit Canal(unsigned long masque) : masque(masque) {
-            while (masque != 0 && !((masque >> decalage) & 1UL))
-                ++decalage;
-        }
-        std::uint8_t operator()(unsigned long pixel) const { return std::uint8_t((pixel & masque) >> decalage); }
-        unsigned long masque;
-        int decalage = 0;
-    };
-
-    bool porteLeTitre(Window w) const {
-        const char* titre = "Orpa SFML";
-        Atom type;
-        int format;
-        unsigned long nombre, reste;
-        unsigned char* donnees = nullptr;
-        bool trouve = false;
-        if (XGetWindowProperty(m_display, w, XInternAtom(m_display, "_NET_WM_NAME", False), 0, 64, False,
-                               XInternAtom(m_display, "UTF8_STRING", False), &type, &format, &nombre, &reste,
-                               &donnees) == Success &&
-            donnees) {
-            trouve = std::string(reinterpret_cast<char*>(donnees), nombre) == titre;
-            XFree(donnees);
-        }
-        char* nom = nullptr;
-        if (!trouve && XFetchName(m_display, w, &nom) && nom) {
-            trouve = std::string(nom) == titre;
-            XFree(nom);
-        }
-        return trouve;
-    }
-
-    Window cherche(Window w) const {
-        if (porteLeTitre(w))
-            return w;
-        Window racine, parent, *enfants = nullptr;
-        unsigned nombre = 0;
-        Window trouvee = 0;
-        if (XQueryTree(m_display, w, &racine, &parent, &enfants, &nombre)) {
-            for (unsigned i = 0; i < nombre && !trouvee; ++i)
-                trouvee = cherche(enfants[i]);
-            if (enfants)
-                XFree(enfants);
-        }
-        return trouvee;
-    }
-
     Display* m_display;
     outils::Processus m_jeu;
     Window m_fenetre = 0;

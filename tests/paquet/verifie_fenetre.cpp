@@ -21,8 +21,7 @@
 #include <vector>
 
 // Xlib last: its macros (None, Status, Bool...) would clash with the C++ headers above.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+#include "FenetreX.hpp"
 
 namespace fs = std::filesystem;
 using Horloge = std::chrono::steady_clock;
@@ -88,42 +87,6 @@ sf::Image imageAttendue(const fs::path& dossier) {
     return image;
 }
 
-int ignoreErreurX(Display*, XErrorEvent*) {
-    return 0;
-}
-
-bool porteLeTitre(Display* d, Window w) {
-    char* nom = nullptr;
-    bool trouve = false;
-    if (XFetchName(d, w, &nom) && nom) {
-        trouve = std::string(nom) == titre;
-        XFree(nom);
-    }
-    return trouve;
-}
-
-Window cherche(Display* d, Window w) {
-    if (porteLeTitre(d, w))
-        return w;
-    Window racine, parent, *enfants = nullptr;
-    unsigned nombre = 0;
-    Window trouvee = 0;
-    if (XQueryTree(d, w, &racine, &parent, &enfants, &nombre)) {
-        for (unsigned i = 0; i < nombre && !trouvee; ++i)
-            trouvee = cherche(d, enfants[i]);
-        if (enfants)
-            XFree(enfants);
-    }
-    return trouvee;
-}
-
-unsigned char canal(unsigned long pixel, unsigned long masque) {
-    int decalage = 0;
-    while (masque && !((masque >> decalage) & 1UL))
-        ++decalage;
-    return static_cast<unsigned char>((pixel & masque) >> decalage);
-}
-
 // How the window's picture differs from `attendue`: the count of differing pixels among the tiles and in
 // the hero's box. Empty picture or wrong size: nothing matches.
 struct Ecart {
@@ -133,41 +96,22 @@ struct Ecart {
 
 Ecart compare(Display* d, Window w, const sf::Image& attendue) {
     Ecart ecart;
-    XWindowAttributes attributs;
-    if (!XGetWindowAttributes(d, w, &attributs) || attributs.map_state != IsViewable)
-        return ecart;
-    if (unsigned(attributs.width) != largeur_vue || unsigned(attributs.height) != hauteur_vue) {
-        ecart.taille = std::to_string(attributs.width) + " x " + std::to_string(attributs.height);
+    const sf::Image vue = outils::lisFenetre(d, w);
+    if (vue.getSize() != sf::Vector2u(largeur_vue, hauteur_vue)) {
+        if (vue.getSize() != sf::Vector2u(0, 0))
+            ecart.taille = std::to_string(vue.getSize().x) + " x " + std::to_string(vue.getSize().y);
         return ecart;
     }
-    XImage* image = XGetImage(d, w, 0, 0, largeur_vue, hauteur_vue, AllPlanes, ZPixmap);
-    if (!image)
-        return ecart;
     ecart.tuiles = ecart.heros = 0;
     for (unsigned y = 0; y < hauteur_vue; ++y)
         for (unsigned x = 0; x < largeur_vue; ++x) {
-            const unsigned long p = XGetPixel(image, int(x), int(y));
-            const sf::Color vue(canal(p, image->red_mask), canal(p, image->green_mask), canal(p, image->blue_mask));
-            if (vue == attendue.getPixel(x, y))
+            if (vue.getPixel(x, y) == attendue.getPixel(x, y))
                 continue;
             const bool dans_heros =
                 x >= heros_x && x < heros_x + cote_heros && y >= heros_y && y < heros_y + cote_heros;
             ++(dans_heros ? ecart.heros : ecart.tuiles);
         }
-    XDestroyImage(image);
     return ecart;
-}
-
-void demandeFermeture(Display* d, Window w) {
-    XEvent message{};
-    message.xclient.type = ClientMessage;
-    message.xclient.window = w;
-    message.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    message.xclient.format = 32;
-    message.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-    message.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, w, False, NoEventMask, &message);
-    XFlush(d);
 }
 
 } // namespace
@@ -180,7 +124,7 @@ int main(int argc, char** argv) {
     try {
         const sf::Image attendue = imageAttendue(argv[1]);
         const auto fin = Horloge::now() + std::chrono::seconds(argc == 3 ? std::atoi(argv[2]) : 60);
-        XSetErrorHandler(ignoreErreurX);
+        outils::ignoreErreursX();
         Display* d = XOpenDisplay(nullptr);
         if (!d)
             throw std::runtime_error("cannot open the X display");
@@ -191,7 +135,7 @@ int main(int argc, char** argv) {
         const unsigned tolerance_heros = cote_heros * cote_heros / 8;
         while ((ecart.tuiles != 0 || ecart.heros > tolerance_heros) && Horloge::now() < fin) {
             if (!w)
-                w = cherche(d, DefaultRootWindow(d));
+                w = outils::chercheFenetre(d, DefaultRootWindow(d), titre);
             if (w)
                 ecart = compare(d, w, attendue);
             if (ecart.tuiles != 0 || ecart.heros > tolerance_heros)
@@ -209,7 +153,7 @@ int main(int argc, char** argv) {
         }
         std::cout << "verifie_fenetre: the window shows the level of " << argv[1] << " (" << ecart.heros
                   << " of the hero's pixels rounded the other way); closing it\n";
-        demandeFermeture(d, w);
+        outils::demandeFermeture(d, w);
         XCloseDisplay(d);
     } catch (const std::exception& e) {
         std::cerr << "verifie_fenetre: " << e.what() << "\n";
