@@ -31,15 +31,8 @@ arrete() {
 }
 trap arrete EXIT
 
-# Xvfb picks a free display and writes its number on fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$temp/display" 2>"$temp/xvfb.log" &
-pid_xvfb=$!
-for _ in $(seq 200); do
-    grep -q . "$temp/display" 2>/dev/null && break
-    sleep 0.1
-done
-DISPLAY=:$(tr -d '\n' <"$temp/display")
-export DISPLAY
+. scripts/xvfb.sh
+demarre_xvfb "$temp" 1280x1024x24 || { echo "Xvfb did not start" >&2; exit 1; }
 
 "$build/orpa" >"$temp/orpa.log" 2>&1 &
 pid_jeu=$!

@@ -44,15 +44,8 @@ chmod 700 "$temp/runtime"
 printf '[Install]\nCheckForUpdates=false\nDisplayNews=false\n' >"$temp/config/mapeditor.org/tiled.conf"
 export HOME="$temp" XDG_CONFIG_HOME="$temp/config" XDG_RUNTIME_DIR="$temp/runtime"
 
-# Xvfb picks a free display and writes its number on fd 3 once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$temp/display" 2>"$temp/xvfb.log" &
-pid_xvfb=$!
-for _ in $(seq 200); do
-    grep -q . "$temp/display" 2>/dev/null && break
-    sleep 0.1
-done
-DISPLAY=:$(tr -d '\n' <"$temp/display")
-export DISPLAY
+. scripts/xvfb.sh
+demarre_xvfb "$temp" 1600x1000x24 || { echo "Xvfb did not start" >&2; exit 1; }
 
 tiled "$temp/jeu/map/base_map.tmx" >"$temp/tiled.log" 2>&1 &
 pid_tiled=$!

@@ -18,8 +18,8 @@ paquet=$(readlink -f "$build/orpa_${version}_$(dpkg --print-architecture).deb")
 cache=${ORPA_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/orpa}/bookworm-minbase.tar.zst
 
 temp=$(mktemp -d)
-xvfb=
-trap '[ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true; rm -rf "$temp"' EXIT
+pid_xvfb=
+trap '[ -z "$pid_xvfb" ] || kill "$pid_xvfb" 2>/dev/null || true; rm -rf "$temp"' EXIT
 passe() {
     if [ "${ORPA_PAQUET_OBLIGATOIRE:-}" = 1 ]; then
         echo "FAIL: cannot run here, $* (and ORPA_PAQUET_OBLIGATOIRE=1 requires it)"
@@ -44,12 +44,10 @@ t0=$SECONDS
 etape() { echo "[$((SECONDS - t0)) s] $*"; }
 
 # The X server, outside the root: the game inside reaches it through its abstract socket, which follows the
-# network namespace, shared here, and not the file system. -displayfd picks a free display.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$temp/affichage" >"$temp/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$temp/affichage" ] && break; sleep 0.1; done
-[ -s "$temp/affichage" ] || { echo "FAIL: Xvfb did not start"; cat "$temp/xvfb.log"; exit 1; }
-affichage=:$(cat "$temp/affichage")
+# network namespace, shared here, and not the file system.
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+demarre_xvfb "$temp" 1280x1024x24 -noreset || { echo "FAIL: Xvfb did not start"; cat "$temp/xvfb.log"; exit 1; }
+affichage=$DISPLAY
 
 # apt settings this machine needs for that archive (such as Check-Valid-Until for a snapshot), given to
 # the root's apt as well.
