@@ -157,8 +157,11 @@ int main(int argc, char* argv[]) {
                 lieu = u.commande->get_name() + ": ";
             }
         std::string raison = erreur.what();
-        // CLI11 calls a first word that is no subcommand a missing subcommand: name what was given.
-        if (lieu.empty() && argc > 1) {
+        // CLI11 calls an empty command line and a first word that is no subcommand alike "A subcommand is
+        // required": say which it was, in the words the tool has always used.
+        if (lieu.empty() && argc == 1) {
+            raison = "missing subcommand";
+        } else if (lieu.empty()) {
             const std::string premier = argv[1];
             raison = (premier.rfind('-', 0) == 0 ? "unknown option \"" : "unknown subcommand \"") + premier + "\"";
         }
