@@ -2,10 +2,7 @@
 
 #include "TexteNiveau.hpp"
 
-#include <SFML/Graphics/VertexArray.hpp>
-#include <SFML/Graphics/View.hpp>
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 
 namespace {
