@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ValideNiveau.hpp"
 
@@ -32,6 +33,17 @@ inline std::string compte(std::int64_t n, const std::string& unite) {
 /// "cell (4, 2)".
 inline std::string cellule(std::int64_t x, std::int64_t y) {
     return "cell (" + texte(x) + ", " + texte(y) + ")";
+}
+
+/// Cells named in a message: `premieres`, entries x + W * y of a grid `largeur` cells wide, as
+/// "(1, 0), (2, 2)", then " and 7 more" when `total` cells are meant.
+inline std::string listeCases(const std::vector<std::int64_t>& premieres, std::int64_t largeur, std::int64_t total) {
+    std::string liste;
+    for (std::size_t n = 0; n < premieres.size(); ++n)
+        liste += (n ? ", (" : "(") + texte(premieres[n] % largeur) + ", " + texte(premieres[n] / largeur) + ")";
+    if (total > static_cast<std::int64_t>(premieres.size()))
+        liste += " and " + texte(total - static_cast<std::int64_t>(premieres.size())) + " more";
+    return liste;
 }
 
 } // namespace texte_niveau

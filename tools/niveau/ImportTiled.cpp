@@ -28,7 +28,7 @@ class ListeCellules {
 public:
     void ajoute(std::size_t k) {
         if (m_premieres.size() < 5)
-            m_premieres.push_back(k);
+            m_premieres.push_back(static_cast<std::int64_t>(k));
         ++m_total;
     }
     bool vide() const { return m_total == 0; }
@@ -36,20 +36,13 @@ public:
 
     /// "cell (1, 0)", "3 cells: (1, 0), (2, 2), (4, 1)", "12 cells: (1, 0), ... and 7 more".
     std::string texte(std::size_t largeur) const {
-        if (m_total == 1)
-            return "cell (" + std::to_string(m_premieres[0] % largeur) + ", " +
-                   std::to_string(m_premieres[0] / largeur) + ")";
-        std::string resultat = std::to_string(m_total) + " cells: ";
-        for (std::size_t i = 0; i < m_premieres.size(); ++i)
-            resultat += (i ? ", (" : "(") + std::to_string(m_premieres[i] % largeur) + ", " +
-                        std::to_string(m_premieres[i] / largeur) + ")";
-        if (m_total > m_premieres.size())
-            resultat += " and " + std::to_string(m_total - m_premieres.size()) + " more";
-        return resultat;
+        const std::string liste = texte_niveau::listeCases(m_premieres, static_cast<std::int64_t>(largeur),
+                                                           static_cast<std::int64_t>(m_total));
+        return m_total == 1 ? "cell " + liste : std::to_string(m_total) + " cells: " + liste;
     }
 
 private:
-    std::vector<std::size_t> m_premieres;
+    std::vector<std::int64_t> m_premieres;
     std::size_t m_total = 0;
 };
 

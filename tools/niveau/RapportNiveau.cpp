@@ -173,13 +173,8 @@ std::string resumeAccessibilite(const Bilan& bilan) {
 
 // The first few of `cases` (entries x + W * y), then how many more.
 std::string listeCases(const std::vector<std::int64_t>& cases, std::int64_t W) {
-    const std::size_t montrees = std::min<std::size_t>(cases.size(), 5);
-    std::string liste;
-    for (std::size_t n = 0; n < montrees; ++n)
-        liste += (n ? ", " : "") + std::string("(") + texte(cases[n] % W) + ", " + texte(cases[n] / W) + ")";
-    if (cases.size() > montrees)
-        liste += " and " + texte(static_cast<std::int64_t>(cases.size() - montrees)) + " more";
-    return liste;
+    const std::vector<std::int64_t> premieres(cases.begin(), cases.begin() + std::min<std::ptrdiff_t>(cases.size(), 5));
+    return texte_niveau::listeCases(premieres, W, static_cast<std::int64_t>(cases.size()));
 }
 
 // The line of the file that holds presence entry k: the presence rows start after line H, and every line
