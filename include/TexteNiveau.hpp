@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,35 @@ inline std::string compte(std::int64_t n, const std::string& unite) {
 /// "cell (4, 2)".
 inline std::string cellule(std::int64_t x, std::int64_t y) {
     return "cell (" + texte(x) + ", " + texte(y) + ")";
+}
+
+/// `texte`, read from a file, as a message can show it on its one line: control characters as \xNN, so
+/// that a stray carriage return cannot break the message, and a byte-order mark, which shows as nothing at
+/// all, as its three bytes.
+inline std::string affichable(std::string_view texte) {
+    const char* chiffres = "0123456789abcdef";
+    std::string resultat;
+    for (std::size_t i = 0; i < texte.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(texte[i]);
+        const bool marque = texte.substr(i, 3) == "\xEF\xBB\xBF";
+        if (c < 0x20 || c == 0x7f || marque) {
+            resultat += "\\x";
+            resultat += chiffres[c >> 4];
+            resultat += chiffres[c & 0xf];
+            if (marque) {
+                resultat += "\\xbb\\xbf";
+                i += 2;
+            }
+        } else {
+            resultat += static_cast<char>(c);
+        }
+    }
+    return resultat;
+}
+
+/// `texte`, read from a file, between quotes and on one line, cut after `longueur_max` bytes.
+inline std::string cite(std::string_view texte, std::size_t longueur_max = 60) {
+    return "\"" + affichable(texte.substr(0, longueur_max)) + (texte.size() > longueur_max ? "...\"" : "\"");
 }
 
 /// Cells named in a message: `premieres`, entries x + W * y of a grid `largeur` cells wide, as

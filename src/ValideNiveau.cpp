@@ -12,6 +12,7 @@ namespace {
 // Declarations, not a directive: they overload with the local texte(float) instead of hiding behind it.
 using texte_niveau::avertissement;
 using texte_niveau::cellule;
+using texte_niveau::cite;
 using texte_niveau::compte;
 using texte_niveau::erreur;
 using texte_niveau::texte;
@@ -24,33 +25,6 @@ std::string texte(float v) {
     std::ostringstream flux;
     flux << v;
     return flux.str();
-}
-
-// A field of the file between quotes, kept on one line: control characters are escaped so that a
-// stray carriage return cannot break the message, and a very long field is cut.
-std::string cite(const std::string& champ) {
-    const std::size_t longueur_max = 60;
-    std::string resultat = "\"";
-    for (std::size_t i = 0; i < champ.size() && i < longueur_max; ++i) {
-        const unsigned char c = static_cast<unsigned char>(champ[i]);
-        // A byte-order mark shows as nothing at all: show its bytes.
-        const bool marque = champ.compare(i, 3, "\xEF\xBB\xBF") == 0;
-        if (c < 0x20 || c == 0x7f || marque) {
-            const char* chiffres = "0123456789abcdef";
-            resultat += "\\x";
-            resultat += chiffres[c >> 4];
-            resultat += chiffres[c & 0xf];
-            if (marque) {
-                resultat += "\\xbb\\xbf";
-                i += 2;
-            }
-        } else {
-            resultat += static_cast<char>(c);
-        }
-    }
-    if (champ.size() > longueur_max)
-        resultat += "...";
-    return resultat + "\"";
 }
 
 std::string messageChampInvalide(const ChampInvalide& champ, const char* attendu) {

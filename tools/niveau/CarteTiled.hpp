@@ -34,11 +34,8 @@ inline AvisTiled avertissementTiled(const std::string& fichier, int ligne, std::
 /// True when one of `avis` is a refusal rather than a warning.
 bool contientRefus(const std::vector<AvisTiled>& avis);
 
-/// `texte`, read from a file, as a message can show it on its one line: control characters as \xNN.
-std::string affichable(const std::string& texte);
-
-/// `texte`, read from a file, between quotes on one line and cut after 60 characters, for a message.
-std::string cite(const std::string& texte);
+using texte_niveau::affichable;
+using texte_niveau::cite;
 
 /// "layer \"tiles\"", "tileset \"Decor\"": a name of the file between quotes, on one line.
 std::string nomCite(const char* sorte, const std::string& nom);

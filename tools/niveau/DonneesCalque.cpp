@@ -1,6 +1,7 @@
 #include "DonneesCalque.hpp"
 
 #include "Base64.hpp"
+#include "TexteNiveau.hpp"
 
 #include <charconv>
 
@@ -8,24 +9,6 @@ namespace {
 
 bool estBlanc(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
-
-// A value of the file between quotes, cut when long, control characters shown as \xNN.
-std::string cite(std::string_view texte) {
-    const std::size_t longueur_max = 24;
-    std::string resultat = "\"";
-    for (std::size_t i = 0; i < texte.size() && i < longueur_max; ++i) {
-        const unsigned char c = static_cast<unsigned char>(texte[i]);
-        if (c < 0x20 || c == 0x7f) {
-            const char* chiffres = "0123456789abcdef";
-            resultat += "\\x";
-            resultat += chiffres[c >> 4];
-            resultat += chiffres[c & 15];
-        } else {
-            resultat += static_cast<char>(c);
-        }
-    }
-    return resultat + (texte.size() > longueur_max ? "...\"" : "\"");
 }
 
 } // namespace
@@ -44,7 +27,7 @@ bool litGid(std::string_view texte, std::uint32_t& gid) {
 std::string messageGidIllisible(std::string_view texte) {
     if (texte.empty())
         return "an empty value, expected a gid (a whole number from 0 to 4294967295)";
-    return cite(texte) + " is not a gid, expected a whole number from 0 to 4294967295";
+    return texte_niveau::cite(texte, 24) + " is not a gid, expected a whole number from 0 to 4294967295";
 }
 
 std::string celluleNumero(std::size_t k, std::size_t largeur) {
