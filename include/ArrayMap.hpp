@@ -91,7 +91,6 @@ private:
 
     std::vector<int> m_v_level;                    ///< tile numbers, in file order
     std::vector<bool> m_v_presence;                ///< presence entries, in file order; true = blocked
-    bool m_ouvert;                                 ///< whether the last file could be opened and read
     EtatFichier m_etat_fichier;                    ///< what became of the last file
     int m_erreur_systeme;                          ///< errno of a failed open or read, else 0
     std::string m_nature_fichier;                  ///< what a file that is not regular is

@@ -53,13 +53,12 @@ bool litTout(int fd, std::uint64_t maximum, std::string& texte, std::uint64_t& l
 } // namespace
 
 ArrayMap::ArrayMap()
-    : m_largeur_tile(0.f), m_hauteur_tile(0.f), m_largeur_map_en_tiles(0), m_hauteur_map_en_tiles(0), m_ouvert(false),
+    : m_largeur_tile(0.f), m_hauteur_tile(0.f), m_largeur_map_en_tiles(0), m_hauteur_map_en_tiles(0),
       m_etat_fichier(EtatFichier::introuvable), m_erreur_systeme(0), m_taille_fichier(0) {}
 
 ArrayMap::~ArrayMap() = default;
 
 void ArrayMap::genereMap(std::string fichier_map) {
-    m_ouvert = false;
     m_erreur_systeme = 0;
     m_nature_fichier.clear();
     m_taille_fichier = 0;
@@ -111,7 +110,6 @@ void ArrayMap::genereMap(std::string fichier_map) {
     // A read error after some bytes ends the parse as the end of the file would: what was read stays.
     m_erreur_systeme = lu ? 0 : erreur;
     m_etat_fichier = EtatFichier::lu;
-    m_ouvert = true;
     litTexte(texte);
 }
 
@@ -160,7 +158,7 @@ std::vector<bool> ArrayMap::getPresences() const {
 }
 
 bool ArrayMap::estOuvert() const {
-    return m_ouvert;
+    return m_etat_fichier == EtatFichier::lu;
 }
 
 int ArrayMap::getNombreLignes() const {
