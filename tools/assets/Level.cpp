@@ -18,16 +18,19 @@ bool isWaterChar(char c) {
     return c == '~' || c == 'l' || c == 'r';
 }
 
+// Water and the bridges over it: what water joins up with, and what a bridge spans.
+bool isWaterOrBridge(char c) {
+    return isWaterChar(c) || c == '=';
+}
+
 // Neighbour mask of cell (x, y) for cells satisfying `same`; cells beyond the border count as the cell itself.
 template <typename Pred> int neighbourMask(const Level& lv, int x, int y, Pred same) {
-    const int dirs[8][3] = {{kN, 0, -1},  {kE, 1, 0},  {kS, 0, 1},   {kW, -1, 0},
-                            {kNE, 1, -1}, {kSE, 1, 1}, {kSW, -1, 1}, {kNW, -1, -1}};
     int m = 0;
-    for (const auto& d : dirs) {
-        const int nx = x + d[1], ny = y + d[2];
+    for (const Neighbour& d : kNeighbours) {
+        const int nx = x + d.dx, ny = y + d.dy;
         const bool outside = nx < 0 || ny < 0 || nx >= lv.w || ny >= lv.h;
         if (outside ? same(lv.at(x, y)) : same(lv.at(nx, ny)))
-            m |= d[0];
+            m |= d.bit;
     }
     return m;
 }
@@ -181,18 +184,14 @@ int tileFor(const Level& lv, int x, int y) {
     case '#':
         return kPathTile + blobIndex(neighbourMask(lv, x, y, [](char n) { return n == '#' || n == '='; }));
     case '~':
-        return kWaterTile + blobIndex(neighbourMask(lv, x, y, [](char n) { return isWaterChar(n) || n == '='; }));
+        return kWaterTile + blobIndex(neighbourMask(lv, x, y, isWaterOrBridge));
     case '=': {
-        auto waterish = [&](int nx, int ny) {
-            if (nx < 0 || ny < 0 || nx >= lv.w || ny >= lv.h)
-                return true;
-            const char n = lv.at(nx, ny);
-            return isWaterChar(n) || n == '=';
-        };
-        // A bridge is walked across the water: along the row when water lies above and below it.
-        const bool vertical = !(waterish(x, y - 1) && waterish(x, y + 1));
-        const bool landA = vertical ? !waterish(x, y - 1) : !waterish(x - 1, y);
-        const bool landB = vertical ? !waterish(x, y + 1) : !waterish(x + 1, y);
+        // A bridge is walked across the water: along the row when water lies above and below it. Beyond the
+        // border counts as water, as the bridge itself is.
+        const int wet = neighbourMask(lv, x, y, isWaterOrBridge);
+        const bool vertical = !((wet & kN) && (wet & kS));
+        const bool landA = vertical ? !(wet & kN) : !(wet & kW);
+        const bool landB = vertical ? !(wet & kS) : !(wet & kE);
         return kBridgeTile + (vertical ? 4 : 0) + (landA ? 1 : 0) + (landB ? 2 : 0);
     }
     default:
