@@ -35,8 +35,48 @@ template <typename Pred> int neighbourMask(const Level& lv, int x, int y, Pred s
     return m;
 }
 
-// The drawing's legend, one character per kind of cell.
-const std::string kLegend = ".,#=~TAFYboqsWlr";
+// The drawing's legend: the character of each kind of tile, in the order messages list them.
+struct LegendEntry {
+    char c;
+    int tile; ///< the kind's first tile, as kTileLayout numbers it
+};
+constexpr LegendEntry kLegend[] = {
+    {'.', kGrassTile}, {',', kFlowerTile}, {'#', kPathTile}, {'=', kBridgeTile}, {'~', kWaterTile}, {'T', kOak},
+    {'A', kPineTree},  {'F', kAppleTree},  {'Y', kBirch},    {'b', kBush},       {'o', kRock},      {'q', kStones},
+    {'s', kStump},     {'W', kWallTile},   {'l', kLilyTile}, {'r', kWaterRock},
+};
+
+// Returns the character of the kind of tile whose first tile is `first`, or '\0' when the legend has none.
+constexpr char legendChar(int first) {
+    for (const LegendEntry& e : kLegend)
+        if (e.tile == first)
+            return e.c;
+    return '\0';
+}
+
+constexpr bool everyKindIsDrawn() {
+    for (const TileRun& run : kTileLayout)
+        if (legendChar(run.first) == '\0')
+            return false;
+    return true;
+}
+static_assert(everyKindIsDrawn(), "every kind of tile of kTileLayout needs a character in the drawing's legend");
+
+// Returns the legend's entry for `c`, or nullptr when c is not in the legend.
+const LegendEntry* legendEntry(char c) {
+    for (const LegendEntry& e : kLegend)
+        if (e.c == c)
+            return &e;
+    return nullptr;
+}
+
+// The legend's characters, in its order.
+std::string legendChars() {
+    std::string out;
+    for (const LegendEntry& e : kLegend)
+        out += e.c;
+    return out;
+}
 
 // A character as a message shows it: 'x', or \xNN for a byte that would not print.
 std::string shown(char c) {
@@ -58,9 +98,9 @@ std::string spaced(const std::string& chars) {
 // The characters of the legend that the hero walks on.
 std::string freeChars() {
     std::string out;
-    for (char c : kLegend)
-        if (!blocks(c))
-            out += c;
+    for (const LegendEntry& e : kLegend)
+        if (!blocks(e.c))
+            out += e.c;
     return out;
 }
 
@@ -88,9 +128,9 @@ Level readDrawing(const std::filesystem::path& path) {
         lv.h = static_cast<int>(lv.cells.size());
         const int y = lv.h - 1;
         for (std::size_t x = 0; x < line.size(); ++x)
-            if (kLegend.find(line[x]) == std::string::npos)
+            if (!legendEntry(line[x]))
                 throw std::runtime_error(cellPlace(lv, static_cast<int>(x), y) + ": unknown character " +
-                                         shown(line[x]) + ", expected one of the legend: " + spaced(kLegend));
+                                         shown(line[x]) + ", expected one of the legend: " + spaced(legendChars()));
         if (y == 0)
             lv.w = static_cast<int>(line.size());
         else if (static_cast<int>(line.size()) != lv.w)
@@ -113,40 +153,7 @@ bool blocks(char c) {
 }
 
 char drawnWith(int n) {
-    switch (tileRun(n).first) {
-    case kGrassTile:
-        return '.';
-    case kFlowerTile:
-        return ',';
-    case kOak:
-        return 'T';
-    case kPineTree:
-        return 'A';
-    case kAppleTree:
-        return 'F';
-    case kBirch:
-        return 'Y';
-    case kBush:
-        return 'b';
-    case kRock:
-        return 'o';
-    case kStones:
-        return 'q';
-    case kStump:
-        return 's';
-    case kWallTile:
-        return 'W';
-    case kBridgeTile:
-        return '=';
-    case kPathTile:
-        return '#';
-    case kWaterTile:
-        return '~';
-    case kLilyTile:
-        return 'l';
-    default:
-        return 'r'; // kWaterRock, the last run
-    }
+    return legendChar(tileRun(n).first);
 }
 
 int tileFor(const Level& lv, int x, int y) {
@@ -159,26 +166,6 @@ int tileFor(const Level& lv, int x, int y) {
     }
     case ',':
         return kFlowerTile + static_cast<int>(h % 4);
-    case 'T':
-        return kOak;
-    case 'A':
-        return kPineTree;
-    case 'F':
-        return kAppleTree;
-    case 'Y':
-        return kBirch;
-    case 'b':
-        return kBush;
-    case 'o':
-        return kRock;
-    case 'q':
-        return kStones;
-    case 's':
-        return kStump;
-    case 'l':
-        return kLilyTile;
-    case 'r':
-        return kWaterRock;
     case 'W':
         return kWallTile + (neighbourMask(lv, x, y, [](char n) { return n == 'W'; }) & 15);
     case '#':
@@ -194,7 +181,9 @@ int tileFor(const Level& lv, int x, int y) {
         const bool landB = vertical ? !(wet & kS) : !(wet & kE);
         return kBridgeTile + (vertical ? 4 : 0) + (landA ? 1 : 0) + (landB ? 2 : 0);
     }
-    default:
+    default: // a kind of a single tile
+        if (const LegendEntry* e = legendEntry(c))
+            return e->tile;
         throw std::runtime_error(std::string("unknown level character '") + c + "'");
     }
 }
