@@ -1,6 +1,7 @@
 #include "Level.hpp"
 
 #include "Autotile.hpp"
+#include "ConstantesHeros.hpp"
 #include "Pixels.hpp"
 #include "TileLayout.hpp"
 
@@ -13,6 +14,10 @@
 namespace assets {
 
 namespace {
+
+// The hero's start cell, on both axes: the game puts him at the corner of this cell.
+constexpr int kStart = static_cast<int>(demarrage::depart_heros) / kTile;
+static_assert(kStart * kTile == demarrage::depart_heros, "the hero starts at a cell's corner");
 
 bool isWaterChar(char c) {
     return c == '~' || c == 'l' || c == 'r';
@@ -195,14 +200,14 @@ Level checkedLevel(const std::filesystem::path& drawing) {
             if ((x == 0 || y == 0 || x == lv.w - 1 || y == lv.h - 1) && !blocks(lv.at(x, y)))
                 throw std::runtime_error(cellPlace(lv, x, y) + ": the outer ring is open here (" + shown(lv.at(x, y)) +
                                          "), expected a cell that blocks the hero");
-    if (blocks(lv.at(1, 1)))
-        throw std::runtime_error(cellPlace(lv, 1, 1) + ": the hero's start is blocked (" + shown(lv.at(1, 1)) +
-                                 "), expected one of " + spaced(freeChars()));
+    if (blocks(lv.at(kStart, kStart)))
+        throw std::runtime_error(cellPlace(lv, kStart, kStart) + ": the hero's start is blocked (" +
+                                 shown(lv.at(kStart, kStart)) + "), expected one of " + spaced(freeChars()));
     // Every open cell must be reachable from the start.
     std::vector<bool> seen(static_cast<std::size_t>(lv.w * lv.h));
     std::queue<std::array<int, 2>> todo;
-    todo.push({1, 1});
-    seen[static_cast<std::size_t>(lv.w + 1)] = true;
+    todo.push({kStart, kStart});
+    seen[static_cast<std::size_t>(kStart * lv.w + kStart)] = true;
     while (!todo.empty()) {
         const auto [x, y] = todo.front();
         todo.pop();
@@ -222,8 +227,9 @@ Level checkedLevel(const std::filesystem::path& drawing) {
         for (int x = 0; x < lv.w; ++x)
             if (!blocks(lv.at(x, y)) && !seen[static_cast<std::size_t>(y * lv.w + x)])
                 throw std::runtime_error(cellPlace(lv, x, y) + ": this free cell (" + shown(lv.at(x, y)) +
-                                         ") cannot be reached from the hero's start (row 1, column 1), expected a "
-                                         "way to it over free cells");
+                                         ") cannot be reached from the hero's start (row " + std::to_string(kStart) +
+                                         ", column " + std::to_string(kStart) +
+                                         "), expected a way to it over free cells");
     return lv;
 }
 
