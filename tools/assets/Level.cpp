@@ -151,16 +151,8 @@ Level readDrawing(const std::filesystem::path& path) {
     return lv;
 }
 
-} // namespace
-
-bool blocks(char c) {
-    return !(c == '.' || c == ',' || c == '#' || c == '=');
-}
-
-char drawnWith(int n) {
-    return legendChar(tileRun(n).first);
-}
-
+// Returns the tile number of cell (x, y): its kind, the variant its position picks, and for walls, path,
+// water and bridges the shape its neighbours call for.
 int tileFor(const Level& lv, int x, int y) {
     const char c = lv.at(x, y);
     const std::uint32_t h = hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 777);
@@ -191,6 +183,16 @@ int tileFor(const Level& lv, int x, int y) {
             return e->tile;
         throw std::runtime_error(std::string("unknown level character '") + c + "'");
     }
+}
+
+} // namespace
+
+bool blocks(char c) {
+    return !(c == '.' || c == ',' || c == '#' || c == '=');
+}
+
+char drawnWith(int n) {
+    return legendChar(tileRun(n).first);
 }
 
 Level checkedLevel(const std::filesystem::path& drawing) {

@@ -74,10 +74,6 @@ static_assert(layoutIsContiguous(), "kTileLayout must number every tile once, in
 /// Returns the run that holds tile `n`. Throws std::out_of_range when n is not a tile number.
 const TileRun& tileRun(int n);
 
-/// Returns the short English name of the kind of tile `n` ("grass", "wall", "path"...). Throws
-/// std::out_of_range when n is not a tile number.
-std::string tileKind(int n);
-
 /// Returns a short English name for tile `n`, different for every tile: "grass", "red flowers", "oak",
 /// "wall joining north and south", "bridge east-west, land at west end", "path edge north-east",
 /// "water edge south, inner corner north-west"... Throws std::out_of_range when n is not a tile number.
