@@ -32,6 +32,9 @@ constexpr int kLilyTile = 134;
 constexpr int kWaterRock = 135;
 constexpr int kTileCount = 136;
 
+/// Rows of tiles in tilesets/Decor.png: as many as kTileCount tiles fill, the last one perhaps in part.
+constexpr int kRows = (kTileCount + kColumns - 1) / kColumns;
+
 /// A run of consecutive tile numbers that show one kind of thing.
 struct TileRun {
     int first;        ///< its first tile number
