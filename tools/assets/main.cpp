@@ -30,10 +30,6 @@
 
 namespace fs = std::filesystem;
 
-#ifndef ORPA_DESSIN_NIVEAU
-#define ORPA_DESSIN_NIVEAU "tools/assets/dessin_niveau.txt"
-#endif
-
 namespace {
 
 const char* const kUsage = "usage: genere_assets [--dessin FILE] [output_root]";
