@@ -5,15 +5,17 @@
 
 #include <filesystem>
 #include <map>
-#include <queue>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "Accessibilite.hpp"
+#include "ArrayMap.hpp"
 #include "CatalogueTiled.hpp"
 #include "DossierTemp.hpp"
 #include "Processus.hpp"
+#include "ValideNiveau.hpp"
 
 namespace fs = std::filesystem;
 
@@ -249,32 +251,24 @@ TEST_F(CommittedLevel, StartIsFreeAndTheOuterRingIsBlocked) {
     }
 }
 
+// Walked to as the game moves the hero: the level tool's analysis, from his start with the game's own steps.
 TEST_F(CommittedLevel, EveryFreeCellCanBeWalkedToFromTheStart) {
-    const LevelFile& lv = level();
-    ASSERT_EQ(lv.presence.size(), static_cast<std::size_t>(lv.h));
-    std::vector<std::vector<bool>> seen(static_cast<std::size_t>(lv.h),
-                                        std::vector<bool>(static_cast<std::size_t>(lv.w)));
-    std::queue<std::pair<int, int>> todo;
-    todo.push({1, 1});
-    seen[1][1] = true;
-    while (!todo.empty()) {
-        const auto [x, y] = todo.front();
-        todo.pop();
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= lv.w || ny >= lv.h || lv.blocked(nx, ny) ||
-                seen[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nx)])
-                continue;
-            seen[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nx)] = true;
-            todo.push({nx, ny});
-        }
-    }
-    for (int y = 0; y < lv.h; ++y)
-        for (int x = 0; x < lv.w; ++x)
-            if (!lv.blocked(x, y)) {
-                EXPECT_TRUE(seen[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
-                    << "cell (" << x << ", " << y << ") is free but walled in";
+    ArrayMap carte;
+    carte.genereMap((kRoot / "map" / "base_map.txt").string());
+    ASSERT_TRUE(carte.estOuvert());
+    ASSERT_FALSE(contientErreur(verifieNiveau(carte))); // what the analysis asks of a level
+    const std::vector<bool> presences = carte.getPresences();
+    const Accessibilite analyse = analyseAccessibilite(carte, presences);
+    ASSERT_TRUE(analyse.exacte);
+    const int W = carte.m_largeur_map_en_tiles, H = carte.m_hauteur_map_en_tiles;
+    ASSERT_EQ(analyse.cases.size(), static_cast<std::size_t>(W * H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x + W * y);
+            if (!presences[i]) {
+                EXPECT_TRUE(analyse.cases[i]) << "cell (" << x << ", " << y << ") is free but walled in";
             }
+        }
 }
 
 // A tile's picture either shows an obstacle or it does not: the same tile number is never free in one cell
