@@ -5,15 +5,17 @@
 
 #include <filesystem>
 #include <map>
-#include <queue>
 #include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "Accessibilite.hpp"
+#include "ArrayMap.hpp"
 #include "CatalogueTiled.hpp"
 #include "DossierTemp.hpp"
 #include "Processus.hpp"
+#include "ValideNiveau.hpp"
 
 namespace fs = std::filesystem;
 
@@ -99,31 +101,39 @@ std::vector<std::string> grid(int w, int h, const std::vector<std::tuple<int, in
     return rows;
 }
 
-// The drawing file of `rows`: a comment line full of legend characters and a blank line come first, so that
-// row r is on line r + 3.
-std::string drawing(const std::vector<std::string>& rows) {
-    std::string text = "; .  grass   #  path   T  oak   o  rock\n\n";
+// The drawing file of `rows`, each line ended with `lineEnd`: a comment line full of legend characters and a
+// blank line come first, so that row r is on line r + 3.
+std::string drawing(const std::vector<std::string>& rows, const std::string& lineEnd = "\n") {
+    std::string text = "; .  grass   #  path   T  oak   o  rock" + lineEnd + lineEnd;
     for (const std::string& row : rows)
-        text += row + "\n";
+        text += row + lineEnd;
     return text;
 }
 
+// The drawing given with --dessin is the one read, saved with Unix line ends or with Windows ones: both give
+// the same level.
 TEST(GenereAssets, ReadsTheDrawingGivenWithDessin) {
-    outils::DossierTemp tmp;
-    const fs::path file = tmp.ecrit("autre.txt", drawing(grid(32, 21, {{5, 4, 'o'}})));
-    const fs::path root = tmp.chemin() / "root";
-    const outils::Execution run = runGenerator({"--dessin", file.string(), root.string()}, tmp.chemin());
-    ASSERT_EQ(run.statut, 0) << run.erreurs;
-    EXPECT_EQ(run.erreurs, "");
+    std::map<std::string, std::string> levels; // line end -> the level written
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        SCOPED_TRACE(lineEnd == "\n" ? "\\n line ends" : "\\r\\n line ends");
+        outils::DossierTemp tmp;
+        const fs::path file = tmp.ecrit("autre.txt", drawing(grid(32, 21, {{5, 4, 'o'}}), lineEnd));
+        const fs::path root = tmp.chemin() / "root";
+        const outils::Execution run = runGenerator({"--dessin", file.string(), root.string()}, tmp.chemin());
+        ASSERT_EQ(run.statut, 0) << run.erreurs;
+        EXPECT_EQ(run.erreurs, "");
 
-    const std::vector<std::string> lines = split(litFichier(root / "map" / "base_map.txt"), '\n');
-    ASSERT_EQ(lines.size(), 1u + 2u * 21u + 1u); // the file ends with a line end
-    EXPECT_EQ(lines[0], "tilesets/Decor.png|48|48|32|21");
-    EXPECT_EQ(split(lines[1], '|')[0], "8");      // an oak in the corner
-    EXPECT_EQ(split(lines[1 + 4], '|')[5], "13"); // the rock at column 5, row 4
-    EXPECT_EQ(split(lines[1 + 21 + 4], '|')[5], "1");
-    EXPECT_EQ(split(lines[1 + 21 + 1], '|')[1], "0"); // the start
-    EXPECT_TRUE(fs::exists(root / "tilesets" / "Decor.png"));
+        const std::string& level = levels[lineEnd] = litFichier(root / "map" / "base_map.txt");
+        const std::vector<std::string> lines = split(level, '\n');
+        ASSERT_EQ(lines.size(), 1u + 2u * 21u + 1u); // the file ends with a line end
+        EXPECT_EQ(lines[0], "tilesets/Decor.png|48|48|32|21");
+        EXPECT_EQ(split(lines[1], '|')[0], "8");      // an oak in the corner
+        EXPECT_EQ(split(lines[1 + 4], '|')[5], "13"); // the rock at column 5, row 4
+        EXPECT_EQ(split(lines[1 + 21 + 4], '|')[5], "1");
+        EXPECT_EQ(split(lines[1 + 21 + 1], '|')[1], "0"); // the start
+        EXPECT_TRUE(fs::exists(root / "tilesets" / "Decor.png"));
+    }
+    EXPECT_EQ(levels["\r\n"], levels["\n"]);
 }
 
 // A drawing the game could not play is refused before anything is written, with its file and the line, row and
@@ -146,6 +156,7 @@ TEST(GenereAssets, RefusesABadDrawingNamingItsFileAndPlace) {
         {"walled-in cell", drawing(grid(30, 20, {{19, 10, 'W'}, {21, 10, 'W'}, {20, 9, 'W'}, {20, 11, 'W'}})),
          ":13: row 10, column 20: this free cell ('.') cannot be reached"},
         {"too small", drawing(grid(30, 19)), ": 30 x 19 cells, expected at least 30 x 20"},
+        {"too narrow", drawing(grid(29, 20)), ": 29 x 20 cells, expected at least 30 x 20"},
     };
     for (const auto& c : cases) {
         outils::DossierTemp tmp;
@@ -249,32 +260,24 @@ TEST_F(CommittedLevel, StartIsFreeAndTheOuterRingIsBlocked) {
     }
 }
 
+// Walked to as the game moves the hero: the level tool's analysis, from his start with the game's own steps.
 TEST_F(CommittedLevel, EveryFreeCellCanBeWalkedToFromTheStart) {
-    const LevelFile& lv = level();
-    ASSERT_EQ(lv.presence.size(), static_cast<std::size_t>(lv.h));
-    std::vector<std::vector<bool>> seen(static_cast<std::size_t>(lv.h),
-                                        std::vector<bool>(static_cast<std::size_t>(lv.w)));
-    std::queue<std::pair<int, int>> todo;
-    todo.push({1, 1});
-    seen[1][1] = true;
-    while (!todo.empty()) {
-        const auto [x, y] = todo.front();
-        todo.pop();
-        for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
-            const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= lv.w || ny >= lv.h || lv.blocked(nx, ny) ||
-                seen[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nx)])
-                continue;
-            seen[static_cast<std::size_t>(ny)][static_cast<std::size_t>(nx)] = true;
-            todo.push({nx, ny});
-        }
-    }
-    for (int y = 0; y < lv.h; ++y)
-        for (int x = 0; x < lv.w; ++x)
-            if (!lv.blocked(x, y)) {
-                EXPECT_TRUE(seen[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)])
-                    << "cell (" << x << ", " << y << ") is free but walled in";
+    ArrayMap carte;
+    carte.genereMap((kRoot / "map" / "base_map.txt").string());
+    ASSERT_TRUE(carte.estOuvert());
+    ASSERT_FALSE(contientErreur(verifieNiveau(carte))); // what the analysis asks of a level
+    const std::vector<bool> presences = carte.getPresences();
+    const Accessibilite analyse = analyseAccessibilite(carte, presences);
+    ASSERT_TRUE(analyse.exacte);
+    const int W = carte.m_largeur_map_en_tiles, H = carte.m_hauteur_map_en_tiles;
+    ASSERT_EQ(analyse.cases.size(), static_cast<std::size_t>(W * H));
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const std::size_t i = static_cast<std::size_t>(x + W * y);
+            if (!presences[i]) {
+                EXPECT_TRUE(analyse.cases[i]) << "cell (" << x << ", " << y << ") is free but walled in";
             }
+        }
 }
 
 // A tile's picture either shows an obstacle or it does not: the same tile number is never free in one cell

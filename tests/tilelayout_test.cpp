@@ -17,12 +17,12 @@ TEST(TileLayout, EveryTileHasANameOfItsOwn) {
     std::set<std::string> names;
     for (int n = 0; n < kTileCount; ++n) {
         const std::string name = tileName(n);
-        EXPECT_FALSE(tileKind(n).empty()) << "tile " << n;
+        EXPECT_FALSE(std::string(tileRun(n).kind).empty()) << "tile " << n;
         EXPECT_TRUE(names.insert(name).second) << "tile " << n << " has the name of another: \"" << name << "\"";
     }
     for (int n : {-1, kTileCount}) {
         EXPECT_THROW(tileName(n), std::out_of_range) << n;
-        EXPECT_THROW(tileKind(n), std::out_of_range) << n;
+        EXPECT_THROW(tileRun(n), std::out_of_range) << n;
     }
 }
 
@@ -47,7 +47,7 @@ TEST(TileLayout, NamesSayWhatTheTileShows) {
         {kWaterRock, "rock in water", "rock in water"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(tileKind(c.tile), c.kind) << "tile " << c.tile;
+        EXPECT_STREQ(tileRun(c.tile).kind, c.kind) << "tile " << c.tile;
         EXPECT_EQ(tileName(c.tile), c.name) << "tile " << c.tile;
     }
 }

@@ -12,6 +12,15 @@ namespace assets {
 /// Neighbour bits: sides first, then corners.
 enum : int { kN = 1, kE = 2, kS = 4, kW = 8, kNE = 16, kSE = 32, kSW = 64, kNW = 128 };
 
+/// A neighbour of a cell: its bit and where it lies, y growing downwards.
+struct Neighbour {
+    int bit, dx, dy;
+};
+
+/// The eight neighbours, in the order of their bits.
+inline constexpr Neighbour kNeighbours[] = {{kN, 0, -1},  {kE, 1, 0},  {kS, 0, 1},   {kW, -1, 0},
+                                            {kNE, 1, -1}, {kSE, 1, 1}, {kSW, -1, 1}, {kNW, -1, -1}};
+
 /// Returns `m` with the corners that cannot show cleared: a corner only matters when both sides next to it
 /// belong to the same terrain.
 constexpr int canonicalMask(int m) {

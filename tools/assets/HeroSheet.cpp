@@ -221,8 +221,10 @@ Frame heroRight(int step) {
 } // namespace
 
 sf::Image buildHero() {
+    static_assert(demarrage::colonnes_feuille == 3 && demarrage::lignes_feuille == 4,
+                  "the hero is drawn in three steps facing four ways, the sheet the game cuts");
     sf::Image img;
-    img.create(3 * kFrameW, 4 * kFrameH, sf::Color::Transparent);
+    img.create(demarrage::colonnes_feuille * kFrameW, demarrage::lignes_feuille * kFrameH, sf::Color::Transparent);
     auto blit = [&](const Frame& f, int col, int row, bool mirror) {
         for (int y = 0; y < kFrameH; ++y)
             for (int x = 0; x < kFrameW; ++x) {
@@ -231,7 +233,7 @@ sf::Image buildHero() {
                              heroColour(c));
             }
     };
-    for (int col = 0; col < 3; ++col) {
+    for (int col = 0; col < demarrage::colonnes_feuille; ++col) {
         const int step = col - 1;
         blit(heroFrontBack(false, step), col, 0, false); // up
         blit(heroRight(step), col, 1, false);            // right

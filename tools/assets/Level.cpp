@@ -1,6 +1,7 @@
 #include "Level.hpp"
 
 #include "Autotile.hpp"
+#include "ConstantesHeros.hpp"
 #include "Pixels.hpp"
 #include "TileLayout.hpp"
 
@@ -14,26 +15,73 @@ namespace assets {
 
 namespace {
 
+// The hero's start cell, on both axes: the game puts him at the corner of this cell.
+constexpr int kStart = static_cast<int>(demarrage::depart_heros) / kTile;
+static_assert(kStart * kTile == demarrage::depart_heros, "the hero starts at a cell's corner");
+
 bool isWaterChar(char c) {
     return c == '~' || c == 'l' || c == 'r';
 }
 
+// Water and the bridges over it: what water joins up with, and what a bridge spans.
+bool isWaterOrBridge(char c) {
+    return isWaterChar(c) || c == '=';
+}
+
 // Neighbour mask of cell (x, y) for cells satisfying `same`; cells beyond the border count as the cell itself.
 template <typename Pred> int neighbourMask(const Level& lv, int x, int y, Pred same) {
-    const int dirs[8][3] = {{kN, 0, -1},  {kE, 1, 0},  {kS, 0, 1},   {kW, -1, 0},
-                            {kNE, 1, -1}, {kSE, 1, 1}, {kSW, -1, 1}, {kNW, -1, -1}};
     int m = 0;
-    for (const auto& d : dirs) {
-        const int nx = x + d[1], ny = y + d[2];
+    for (const Neighbour& d : kNeighbours) {
+        const int nx = x + d.dx, ny = y + d.dy;
         const bool outside = nx < 0 || ny < 0 || nx >= lv.w || ny >= lv.h;
         if (outside ? same(lv.at(x, y)) : same(lv.at(nx, ny)))
-            m |= d[0];
+            m |= d.bit;
     }
     return m;
 }
 
-// The drawing's legend, one character per kind of cell.
-const std::string kLegend = ".,#=~TAFYboqsWlr";
+// The drawing's legend: the character of each kind of tile, in the order messages list them.
+struct LegendEntry {
+    char c;
+    int tile; ///< the kind's first tile, as kTileLayout numbers it
+};
+constexpr LegendEntry kLegend[] = {
+    {'.', kGrassTile}, {',', kFlowerTile}, {'#', kPathTile}, {'=', kBridgeTile}, {'~', kWaterTile}, {'T', kOak},
+    {'A', kPineTree},  {'F', kAppleTree},  {'Y', kBirch},    {'b', kBush},       {'o', kRock},      {'q', kStones},
+    {'s', kStump},     {'W', kWallTile},   {'l', kLilyTile}, {'r', kWaterRock},
+};
+
+// Returns the character of the kind of tile whose first tile is `first`, or '\0' when the legend has none.
+constexpr char legendChar(int first) {
+    for (const LegendEntry& e : kLegend)
+        if (e.tile == first)
+            return e.c;
+    return '\0';
+}
+
+constexpr bool everyKindIsDrawn() {
+    for (const TileRun& run : kTileLayout)
+        if (legendChar(run.first) == '\0')
+            return false;
+    return true;
+}
+static_assert(everyKindIsDrawn(), "every kind of tile of kTileLayout needs a character in the drawing's legend");
+
+// Returns the legend's entry for `c`, or nullptr when c is not in the legend.
+const LegendEntry* legendEntry(char c) {
+    for (const LegendEntry& e : kLegend)
+        if (e.c == c)
+            return &e;
+    return nullptr;
+}
+
+// The legend's characters, in its order.
+std::string legendChars() {
+    std::string out;
+    for (const LegendEntry& e : kLegend)
+        out += e.c;
+    return out;
+}
 
 // A character as a message shows it: 'x', or \xNN for a byte that would not print.
 std::string shown(char c) {
@@ -55,9 +103,9 @@ std::string spaced(const std::string& chars) {
 // The characters of the legend that the hero walks on.
 std::string freeChars() {
     std::string out;
-    for (char c : kLegend)
-        if (!blocks(c))
-            out += c;
+    for (const LegendEntry& e : kLegend)
+        if (!blocks(e.c))
+            out += e.c;
     return out;
 }
 
@@ -85,9 +133,9 @@ Level readDrawing(const std::filesystem::path& path) {
         lv.h = static_cast<int>(lv.cells.size());
         const int y = lv.h - 1;
         for (std::size_t x = 0; x < line.size(); ++x)
-            if (kLegend.find(line[x]) == std::string::npos)
+            if (!legendEntry(line[x]))
                 throw std::runtime_error(cellPlace(lv, static_cast<int>(x), y) + ": unknown character " +
-                                         shown(line[x]) + ", expected one of the legend: " + spaced(kLegend));
+                                         shown(line[x]) + ", expected one of the legend: " + spaced(legendChars()));
         if (y == 0)
             lv.w = static_cast<int>(line.size());
         else if (static_cast<int>(line.size()) != lv.w)
@@ -103,49 +151,8 @@ Level readDrawing(const std::filesystem::path& path) {
     return lv;
 }
 
-} // namespace
-
-bool blocks(char c) {
-    return !(c == '.' || c == ',' || c == '#' || c == '=');
-}
-
-char drawnWith(int n) {
-    switch (tileRun(n).first) {
-    case kGrassTile:
-        return '.';
-    case kFlowerTile:
-        return ',';
-    case kOak:
-        return 'T';
-    case kPineTree:
-        return 'A';
-    case kAppleTree:
-        return 'F';
-    case kBirch:
-        return 'Y';
-    case kBush:
-        return 'b';
-    case kRock:
-        return 'o';
-    case kStones:
-        return 'q';
-    case kStump:
-        return 's';
-    case kWallTile:
-        return 'W';
-    case kBridgeTile:
-        return '=';
-    case kPathTile:
-        return '#';
-    case kWaterTile:
-        return '~';
-    case kLilyTile:
-        return 'l';
-    default:
-        return 'r'; // kWaterRock, the last run
-    }
-}
-
+// Returns the tile number of cell (x, y): its kind, the variant its position picks, and for walls, path,
+// water and bridges the shape its neighbours call for.
 int tileFor(const Level& lv, int x, int y) {
     const char c = lv.at(x, y);
     const std::uint32_t h = hash(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y), 777);
@@ -156,48 +163,36 @@ int tileFor(const Level& lv, int x, int y) {
     }
     case ',':
         return kFlowerTile + static_cast<int>(h % 4);
-    case 'T':
-        return kOak;
-    case 'A':
-        return kPineTree;
-    case 'F':
-        return kAppleTree;
-    case 'Y':
-        return kBirch;
-    case 'b':
-        return kBush;
-    case 'o':
-        return kRock;
-    case 'q':
-        return kStones;
-    case 's':
-        return kStump;
-    case 'l':
-        return kLilyTile;
-    case 'r':
-        return kWaterRock;
     case 'W':
         return kWallTile + (neighbourMask(lv, x, y, [](char n) { return n == 'W'; }) & 15);
     case '#':
         return kPathTile + blobIndex(neighbourMask(lv, x, y, [](char n) { return n == '#' || n == '='; }));
     case '~':
-        return kWaterTile + blobIndex(neighbourMask(lv, x, y, [](char n) { return isWaterChar(n) || n == '='; }));
+        return kWaterTile + blobIndex(neighbourMask(lv, x, y, isWaterOrBridge));
     case '=': {
-        auto waterish = [&](int nx, int ny) {
-            if (nx < 0 || ny < 0 || nx >= lv.w || ny >= lv.h)
-                return true;
-            const char n = lv.at(nx, ny);
-            return isWaterChar(n) || n == '=';
-        };
-        // A bridge is walked across the water: along the row when water lies above and below it.
-        const bool vertical = !(waterish(x, y - 1) && waterish(x, y + 1));
-        const bool landA = vertical ? !waterish(x, y - 1) : !waterish(x - 1, y);
-        const bool landB = vertical ? !waterish(x, y + 1) : !waterish(x + 1, y);
+        // A bridge is walked across the water: along the row when water lies above and below it. Beyond the
+        // border counts as water, as the bridge itself is.
+        const int wet = neighbourMask(lv, x, y, isWaterOrBridge);
+        const bool vertical = !((wet & kN) && (wet & kS));
+        const bool landA = vertical ? !(wet & kN) : !(wet & kW);
+        const bool landB = vertical ? !(wet & kS) : !(wet & kE);
         return kBridgeTile + (vertical ? 4 : 0) + (landA ? 1 : 0) + (landB ? 2 : 0);
     }
-    default:
+    default: // a kind of a single tile
+        if (const LegendEntry* e = legendEntry(c))
+            return e->tile;
         throw std::runtime_error(std::string("unknown level character '") + c + "'");
     }
+}
+
+} // namespace
+
+bool blocks(char c) {
+    return !(c == '.' || c == ',' || c == '#' || c == '=');
+}
+
+char drawnWith(int n) {
+    return legendChar(tileRun(n).first);
 }
 
 Level checkedLevel(const std::filesystem::path& drawing) {
@@ -207,14 +202,14 @@ Level checkedLevel(const std::filesystem::path& drawing) {
             if ((x == 0 || y == 0 || x == lv.w - 1 || y == lv.h - 1) && !blocks(lv.at(x, y)))
                 throw std::runtime_error(cellPlace(lv, x, y) + ": the outer ring is open here (" + shown(lv.at(x, y)) +
                                          "), expected a cell that blocks the hero");
-    if (blocks(lv.at(1, 1)))
-        throw std::runtime_error(cellPlace(lv, 1, 1) + ": the hero's start is blocked (" + shown(lv.at(1, 1)) +
-                                 "), expected one of " + spaced(freeChars()));
+    if (blocks(lv.at(kStart, kStart)))
+        throw std::runtime_error(cellPlace(lv, kStart, kStart) + ": the hero's start is blocked (" +
+                                 shown(lv.at(kStart, kStart)) + "), expected one of " + spaced(freeChars()));
     // Every open cell must be reachable from the start.
     std::vector<bool> seen(static_cast<std::size_t>(lv.w * lv.h));
     std::queue<std::array<int, 2>> todo;
-    todo.push({1, 1});
-    seen[static_cast<std::size_t>(lv.w + 1)] = true;
+    todo.push({kStart, kStart});
+    seen[static_cast<std::size_t>(kStart * lv.w + kStart)] = true;
     while (!todo.empty()) {
         const auto [x, y] = todo.front();
         todo.pop();
@@ -234,8 +229,9 @@ Level checkedLevel(const std::filesystem::path& drawing) {
         for (int x = 0; x < lv.w; ++x)
             if (!blocks(lv.at(x, y)) && !seen[static_cast<std::size_t>(y * lv.w + x)])
                 throw std::runtime_error(cellPlace(lv, x, y) + ": this free cell (" + shown(lv.at(x, y)) +
-                                         ") cannot be reached from the hero's start (row 1, column 1), expected a "
-                                         "way to it over free cells");
+                                         ") cannot be reached from the hero's start (row " + std::to_string(kStart) +
+                                         ", column " + std::to_string(kStart) +
+                                         "), expected a way to it over free cells");
     return lv;
 }
 

@@ -25,8 +25,8 @@ struct Level {
 /// Returns true when the hero cannot walk onto a cell drawn with `c`.
 bool blocks(char c);
 
-/// Returns the drawing character whose cells tileFor gives tile `n`: '.' for grass, '~' for water... Throws
-/// std::out_of_range when n is not a tile number.
+/// Returns the drawing character whose cells levelText numbers with tile `n`: '.' for grass, '~' for water...
+/// Throws std::out_of_range when n is not a tile number.
 char drawnWith(int n);
 
 /// Reads the level's drawing from the file `drawing` (its legend heads tools/assets/dessin_niveau.txt) and
@@ -34,10 +34,6 @@ char drawnWith(int n);
 /// start, every free cell reachable. Otherwise throws std::runtime_error naming the file, and the line, row
 /// and column where the drawing goes wrong.
 Level checkedLevel(const std::filesystem::path& drawing);
-
-/// Returns the tile number of cell (x, y): its kind, the variant its position picks, and for walls, path,
-/// water and bridges the shape its neighbours call for.
-int tileFor(const Level& lv, int x, int y);
 
 /// Returns the level file: the header, H rows of tile numbers, then H rows of presence (1 blocks the hero).
 std::string levelText(const Level& lv);

@@ -44,11 +44,9 @@ TerrainShape terrainShape(int mask, int border, int round, int wobble, std::uint
         int x0, y0, x1, y1;
     };
     std::vector<Rect> others;
-    const int dirs[8][3] = {{kN, 0, -1},  {kE, 1, 0},  {kS, 0, 1},   {kW, -1, 0},
-                            {kNE, 1, -1}, {kSE, 1, 1}, {kSW, -1, 1}, {kNW, -1, -1}};
-    for (const auto& d : dirs)
-        if (!(mask & d[0]))
-            others.push_back({d[1] * kTile, d[2] * kTile, d[1] * kTile + kTile, d[2] * kTile + kTile});
+    for (const Neighbour& d : kNeighbours)
+        if (!(mask & d.bit))
+            others.push_back({d.dx * kTile, d.dy * kTile, d.dx * kTile + kTile, d.dy * kTile + kTile});
 
     const int reach = kPad + round;
     const int qs = kTile + 2 * reach;

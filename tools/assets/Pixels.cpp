@@ -46,17 +46,6 @@ sf::Color mix(sf::Color a, sf::Color b, int t) {
     return sf::Color(m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a));
 }
 
-void groundShadow(Tile& t, int cx, int cy, int rx, int ry, int strength) {
-    for (int y = cy - ry; y <= cy + ry; ++y)
-        for (int x = cx - rx; x <= cx + rx; ++x) {
-            const int dx = x - cx, dy = y - cy;
-            const int d = dx * dx * ry * ry + dy * dy * rx * rx;
-            const int r = rx * rx * ry * ry;
-            if (d <= r && (d * 3 <= r * 2 || bayer(x, y) % 2 == 0))
-                t.shadow(x, y, strength);
-        }
-}
-
 void shadedBlob(Tile& t, double cx, double cy, double rx, double ry, const sf::Color* pal, int n, std::uint32_t seed,
                 int texture) {
     for (int y = static_cast<int>(cy - ry) - 1; y <= static_cast<int>(cy + ry) + 1; ++y)

@@ -2,7 +2,7 @@
 #define ORPA_ASSETS_PIXELS_HPP
 
 // What every painter of the generator draws with: a deterministic hash and noise, colour blending, the
-// 48 x 48 tile picture, and two shading brushes shared by trees, rocks and water.
+// 48 x 48 tile picture, and the shading brush that trees, rocks and water share.
 
 #include <SFML/Graphics/Color.hpp>
 
@@ -57,9 +57,6 @@ struct Tile {
             set(x, y, mix(get(x, y), rgb(24, 40, 40), t));
     }
 };
-
-/// Casts a soft oval shadow of radii (rx, ry) around (cx, cy) on the ground.
-void groundShadow(Tile& t, int cx, int cy, int rx, int ry, int strength);
 
 /// Paints a round, shaded cluster of leaves (or stone): light from the top-left, dark outline on the rim.
 /// `pal` holds `n` tones from darkest (outline) to lightest; `texture` is how grainy the surface looks.

@@ -35,14 +35,13 @@ std::string escaped(const std::string& text) {
 } // namespace
 
 std::string tileCatalogue() {
-    const int rows = (kTileCount + kColumns - 1) / kColumns;
     const std::string tile = std::to_string(kTile);
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     out += "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"Decor\" tilewidth=\"" + tile + "\" tileheight=\"" +
-           tile + "\" tilecount=\"" + std::to_string(kColumns * rows) + "\" columns=\"" + std::to_string(kColumns) +
+           tile + "\" tilecount=\"" + std::to_string(kColumns * kRows) + "\" columns=\"" + std::to_string(kColumns) +
            "\">\n";
     out += " <image source=\"Decor.png\" width=\"" + std::to_string(kColumns * kTile) + "\" height=\"" +
-           std::to_string(rows * kTile) + "\"/>\n";
+           std::to_string(kRows * kTile) + "\"/>\n";
     for (int n = 0; n < kTileCount; ++n) {
         out += " <tile id=\"" + std::to_string(n) + "\" type=\"" + escaped(tileName(n)) + "\"";
         if (!blocks(drawnWith(n))) {

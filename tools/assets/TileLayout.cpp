@@ -65,10 +65,6 @@ const TileRun& tileRun(int n) {
     throw std::out_of_range("tile " + std::to_string(n) + " is not in the tileset");
 }
 
-std::string tileKind(int n) {
-    return tileRun(n).kind;
-}
-
 std::string tileName(int n) {
     const TileRun& run = tileRun(n);
     const int offset = n - run.first;

@@ -32,6 +32,9 @@ constexpr int kLilyTile = 134;
 constexpr int kWaterRock = 135;
 constexpr int kTileCount = 136;
 
+/// Rows of tiles in tilesets/Decor.png: as many as kTileCount tiles fill, the last one perhaps in part.
+constexpr int kRows = (kTileCount + kColumns - 1) / kColumns;
+
 /// A run of consecutive tile numbers that show one kind of thing.
 struct TileRun {
     int first;        ///< its first tile number
@@ -73,10 +76,6 @@ static_assert(layoutIsContiguous(), "kTileLayout must number every tile once, in
 
 /// Returns the run that holds tile `n`. Throws std::out_of_range when n is not a tile number.
 const TileRun& tileRun(int n);
-
-/// Returns the short English name of the kind of tile `n` ("grass", "wall", "path"...). Throws
-/// std::out_of_range when n is not a tile number.
-std::string tileKind(int n);
 
 /// Returns a short English name for tile `n`, different for every tile: "grass", "red flowers", "oak",
 /// "wall joining north and south", "bridge east-west, land at west end", "path edge north-east",

@@ -37,9 +37,8 @@ sf::Image buildTileset() {
     tiles[kLilyTile] = lilyTile();
     tiles[kWaterRock] = waterRockTile();
 
-    const int rows = (kTileCount + kColumns - 1) / kColumns;
     sf::Image img;
-    img.create(kColumns * kTile, rows * kTile, sf::Color::Transparent);
+    img.create(kColumns * kTile, kRows * kTile, sf::Color::Transparent);
     for (int n = 0; n < kTileCount; ++n)
         for (int y = 0; y < kTile; ++y)
             for (int x = 0; x < kTile; ++x) {

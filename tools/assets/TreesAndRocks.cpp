@@ -12,6 +12,18 @@ namespace assets {
 
 namespace {
 
+// Casts a soft oval shadow of radii (rx, ry) around (cx, cy) on the ground.
+void groundShadow(Tile& t, int cx, int cy, int rx, int ry, int strength) {
+    for (int y = cy - ry; y <= cy + ry; ++y)
+        for (int x = cx - rx; x <= cx + rx; ++x) {
+            const int dx = x - cx, dy = y - cy;
+            const int d = dx * dx * ry * ry + dy * dy * rx * rx;
+            const int r = rx * rx * ry * ry;
+            if (d <= r && (d * 3 <= r * 2 || bayer(x, y) % 2 == 0))
+                t.shadow(x, y, strength);
+        }
+}
+
 // A bark trunk from `top` to `bottom`, flaring at the roots, lit from the left.
 void drawTrunk(Tile& t, int cx, int top, int bottom, int halfWidth) {
     for (int y = top; y <= bottom; ++y) {

@@ -13,6 +13,7 @@
 // them out; TileCatalogue names them for Tiled; HeroSheet draws the hero and HeroIcon cuts the icons from him;
 // Level checks the level's drawing and writes the level file.
 
+#include "ConstantesHeros.hpp"
 #include "HeroIcon.hpp"
 #include "HeroSheet.hpp"
 #include "Level.hpp"
@@ -28,10 +29,6 @@
 #include <string>
 
 namespace fs = std::filesystem;
-
-#ifndef ORPA_DESSIN_NIVEAU
-#define ORPA_DESSIN_NIVEAU "tools/assets/dessin_niveau.txt"
-#endif
 
 namespace {
 
@@ -75,7 +72,7 @@ int main(int argc, char** argv) {
         save(assets::buildTileset(), root / "tilesets" / "Decor.png");
         save(assets::tileCatalogue(), root / "tilesets" / "Decor.tsx");
         const sf::Image hero = assets::buildHero();
-        save(hero, root / "tilesets" / "Pelmur.png");
+        save(hero, root / demarrage::feuille_heros);
         for (const unsigned size : assets::kIconSizes)
             save(assets::buildHeroIcon(hero, size),
                  root / "packaging" / "icons" / ("orpa-" + std::to_string(size) + ".png"));
