@@ -55,16 +55,16 @@ void verifieNiveau(const NiveauImporte& niveau) {
     for (const int n : niveau.tuiles)
         if (n < 0)
             echec("a negative tile number", niveau);
-    if (niveau.chemin_tileset.find_first_of("\n") != std::string::npos)
-        echec("a tileset path that ends the header line", niveau);
+    if (niveau.chemin_tileset.find_first_of("\n|") != std::string::npos)
+        echec("a tileset path that ends the header line or its first field", niveau);
+    if (!verifieTexteCarte(niveau.chemin_tileset).empty())
+        echec("a tileset path that export refuses", niveau);
 }
 
 // The level written by export's writer reads back to the same level, through both formats.
 void verifieRetour(const NiveauImporte& niveau) {
     CarteExportee carte;
     carte.chemin_tileset = niveau.chemin_tileset;
-    if (!verifieTexteCarte(carte.chemin_tileset).empty())
-        return; // export refuses such a path
     carte.largeur_tuile = niveau.largeur_tuile;
     carte.hauteur_tuile = niveau.hauteur_tuile;
     carte.largeur = niveau.largeur;

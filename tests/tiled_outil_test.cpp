@@ -517,6 +517,16 @@ std::vector<CasRefus> casRefus() {
          "cartes/c.tmx:4: tileset path: \"tilesets/absent.png\" cannot be loaded"},
         {"level over the tileset image", "c.tmx", carte_valide, "LEVEL \"tilesets/art.png\" is the art tileset's image",
          "tilesets/art.png"},
+        // The header's first field: a line end would end the header, a "|" the field.
+        {"orpa.tileset on two lines", "c.tmx",
+         avec(carte_valide, {{" <tileset ", " <properties>\n  <property name=\"orpa.tileset\" "
+                                            "value=\"tilesets/art&#10;png\"/>\n </properties>\n <tileset "}}),
+         "cartes/c.tmx:4: map property orpa.tileset: \"tilesets/art\\x0apng\" holds the control character \\x0a, "
+         "expected a path the level's header holds as its first field: UTF-8 text without \"|\" or control "
+         "characters\n"},
+        {"image path with a bar", "c.tmx", avec(carte_valide, {{"art.png", "a|rt.png"}}),
+         "cartes/c.tmx:4: tileset \"art\": its image's path \"tilesets/a|rt.png\" holds \"|\", expected a path the "
+         "level's header holds as its first field: UTF-8 text without \"|\" or control characters\n"},
     };
 }
 

@@ -34,7 +34,8 @@ maps that are not orthogonal or are infinite, flipped or rotated tiles, empty ce
 layer, tiles from more than one tileset, a collection of images as tileset, margin or spacing, a
 tileset tile size other than the map's, gids beyond the tileset, layer data of another size than
 the map's, data that cannot be read, visible tile layers besides tiles and obstacles that show
-tiles, and everything the game refuses (size limits, tile size, the hero's start...). Warned and
+tiles, a tileset path that the level's header cannot hold (with "|", control characters, or not
+UTF-8), and everything the game refuses (size limits, tile size, the hero's start...). Warned and
 ignored: object and image layers, hidden or empty extra tile layers; a map with no obstacle layer
 and no bloque tile makes every cell free, with a warning.
 
