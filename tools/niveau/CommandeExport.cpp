@@ -86,12 +86,12 @@ bool verifieNumeros(const std::string& fichier, const ArrayMap& carte, const std
     return false;
 }
 
-// The catalogue beside the tileset image, when it describes that image cut as the game cuts it.
-bool catalogueUtilisable(const std::string& chemin_tsx, const ArrayMap& carte) {
+// The catalogue beside the tileset image, read into `catalogue`, when it describes that image cut as the game
+// cuts it.
+bool catalogueUtilisable(const std::string& chemin_tsx, const ArrayMap& carte, TilesetTiled& catalogue) {
     std::error_code absent;
     if (!fs::exists(chemin_tsx, absent))
         return false;
-    TilesetTiled catalogue;
     std::vector<AvisTiled> avis;
     std::string raison;
     if (!litCatalogue(chemin_tsx, catalogue, avis)) {
@@ -205,9 +205,10 @@ int commandeExport(const OptionsExport& options) {
     exportee.bloquees = std::move(presences);
 
     const std::string dossier = fs::path(sortie).has_parent_path() ? fs::path(sortie).parent_path().string() : ".";
-    if (catalogueUtilisable(chemin_tsx, carte)) {
+    TilesetTiled catalogue;
+    if (catalogueUtilisable(chemin_tsx, carte, catalogue)) {
         exportee.source_tsx = cheminVu(chemin_tsx, dossier);
-        ecritProblemes(std::cerr, fichier, avertissementsCatalogue(carte));
+        ecritProblemes(std::cerr, fichier, avertissementsCatalogue(carte, catalogue, chemin_tsx));
     } else {
         exportee.image = cheminVu(carte.m_chemin_tileset, dossier);
         exportee.nom_tileset = fs::path(carte.m_chemin_tileset).stem().string();
