@@ -156,7 +156,7 @@ int commandeExport(const OptionsExport& options) {
         return refuse("export", "MAP " + sur_une_entree);
 
     // The game's own reading and checks first: a level it refuses is no map.
-    const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
+    const sf::Vector2u image = tailleTileset(carte);
     const std::vector<ProblemeNiveau> problemes = verifieNiveauEtTileset(carte, image);
     if (contientErreur(problemes)) {
         for (const ProblemeNiveau& p : problemes)

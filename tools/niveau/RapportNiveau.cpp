@@ -225,11 +225,16 @@ std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u ta
         const std::vector<ProblemeNiveau> image = verifieTileset(carte, taille_image);
         problemes.insert(problemes.end(), image.begin(), image.end());
     }
+    return rapportNiveau(carte, taille_image, std::move(problemes));
+}
+
+std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u taille_image,
+                                          std::vector<ProblemeNiveau> du_jeu) {
     const std::vector<ProblemeNiveau> auteur = avertissementsAuteur(carte, taille_image);
-    problemes.insert(problemes.end(), auteur.begin(), auteur.end());
-    std::stable_sort(problemes.begin(), problemes.end(),
+    du_jeu.insert(du_jeu.end(), auteur.begin(), auteur.end());
+    std::stable_sort(du_jeu.begin(), du_jeu.end(),
                      [](const ProblemeNiveau& a, const ProblemeNiveau& b) { return a.ligne < b.ligne; });
-    return problemes;
+    return du_jeu;
 }
 
 std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u taille_image,

@@ -31,6 +31,11 @@ std::vector<ProblemeNiveau> avertissementsAuteur(const ArrayMap& carte, sf::Vect
 /// above, in line order.
 std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u taille_image);
 
+/// The same from `du_jeu`, the game's checks of the level and its tileset already run (verifieNiveauEtTileset,
+/// when they find no error): the warnings above added, in line order.
+std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u taille_image,
+                                          std::vector<ProblemeNiveau> du_jeu);
+
 /// The one line that describes a level the game accepts: sizes, tileset, blocked cells and the start, and
 /// with an `analyse`, how many of the free cells inside the outer ring the hero reaches.
 std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u taille_image,
