@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,7 +75,8 @@ enum class SorteCalque { tuiles, objets, image };
 
 /// Decodes a tile layer's cells into `gids`: `largeur` x `hauteur` gids, in rows from the top-left. Returns
 /// false with `erreur` set ("11 cells of data, expected 12...") when the data cannot be read or does not hold
-/// exactly that many cells; never produces more, whatever the data claims.
+/// exactly that many cells; never produces more, whatever the data claims. It keeps alive the parsed file it
+/// reads from.
 using DecodeurCalque = std::function<bool(std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                                           std::string& erreur)>;
 
@@ -102,9 +102,8 @@ struct CarteTiled {
     bool a_chemin_tileset = false;
     std::string chemin_tileset; ///< the map property orpa.tileset
     int ligne_chemin_tileset = 0;
-    std::vector<TilesetTiled> tilesets;   ///< in the file's order
-    std::vector<CalqueTiled> calques;     ///< in drawing order, groups flattened
-    std::shared_ptr<const void> document; ///< the parsed file, which the layers' decoders read from
+    std::vector<TilesetTiled> tilesets; ///< in the file's order
+    std::vector<CalqueTiled> calques;   ///< in drawing order, groups flattened
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest

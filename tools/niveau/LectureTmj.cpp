@@ -295,7 +295,6 @@ bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& ca
         return false;
     }
     carte.fichier = fichier;
-    carte.document = doc;
     Membres membres(fichier, refus);
     membres.chaine(racine, "orientation", "map", carte.orientation);
     carte.infinie = Membres::booleen(racine, "infinite", false);

@@ -277,7 +277,6 @@ bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, st
         return false;
     }
     carte.fichier = fichier;
-    carte.document = doc;
     carte.ligne = doc->ligneDe(racine);
     carte.orientation = racine.attribute("orientation").value();
     carte.infinie = std::string_view(racine.attribute("infinite").value()) == "1";
