@@ -41,6 +41,17 @@ std::string messageNombreDeCases(std::size_t trouvees, bool trop, std::size_t la
            std::to_string(hauteur) + " = " + std::to_string(cases);
 }
 
+std::string messageCompressionInconnue(const std::string& nom) {
+    return "compression " + texte_niveau::cite(nom) + ", expected zlib, gzip, zstd or none";
+}
+
+DecodeurCalque decodeurEnErreur(std::string erreur) {
+    return [erreur = std::move(erreur)](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& sortie) {
+        sortie = erreur;
+        return false;
+    };
+}
+
 bool litDonneesCsv(std::string_view texte, std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                    std::string& erreur) {
     const std::size_t cases = largeur * hauteur;
