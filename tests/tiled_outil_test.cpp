@@ -645,6 +645,18 @@ TEST(RefusExport, ATileNumberTiledCannotHoldNamesItsCells) {
     EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmx"));
 }
 
+// The game plays an image shorter than a tile, cutting every tile partly outside it; a map has no tile to number.
+TEST(RefusExport, ATilesetImageShorterThanATileIsRefusedOnce) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "court.png", {96, 40}, {48, 48});
+    dossier.ecrit("niveau.txt", "tilesets/court.png|48|48|3|3\n0|0|0\n0|0|0\n0|0|0\n1|1|1\n1|0|1\n1|1|1\n");
+    const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(e.erreurs, "orpa-niveau: niveau.txt: the tileset image \"tilesets/court.png\" is 40 pixels high, shorter "
+                         "than one tile of 48 pixels, so a Tiled map has no tile to number; no map written\n");
+    EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmx"));
+}
+
 TEST(RefusExport, ALevelTheGameRefusesIsRefusedWithTheGamesMessages) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});

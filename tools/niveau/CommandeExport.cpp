@@ -38,8 +38,9 @@ Paths in the map are relative to MAP's folder, as Tiled writes them; the map pro
 keeps the header's tileset path exactly as written, for import.
 
 Refused: a tile number that a Tiled map cannot hold (negative, or beyond the tileset's last tile), a
-tileset path that is not UTF-8 text or holds control characters, and a MAP that is one of the files
-read. Warned: free cells whose tile the catalogue marks bloque, which an import would block.
+tileset image shorter than one tile, a tileset path that is not UTF-8 text or holds control
+characters, and a MAP that is one of the files read. Warned: free cells whose tile the catalogue
+marks bloque, which an import would block.
 
 Exit status: 0 when the map is written, 1 when the level is refused or a file cannot be written.
 )";
@@ -66,7 +67,7 @@ bool verifieNumeros(const std::string& fichier, const ArrayMap& carte, const std
     const std::size_t W = static_cast<std::size_t>(carte.m_largeur_map_en_tiles);
     const std::vector<int> lignes = lignesDesTuiles(carte, tuiles.size());
     const std::string tileset = cite(carte.m_chemin_tileset) + " (" + std::to_string(colonnes) + " x " +
-                                std::to_string(colonnes ? nombre_tuiles / colonnes : 0) + " tiles)";
+                                std::to_string(nombre_tuiles / colonnes) + " tiles)";
     std::size_t total = 0;
     for (std::size_t k = 0; k < tuiles.size(); ++k) {
         if (tuiles[k] >= 0 && tuiles[k] < nombre_tuiles)
@@ -185,6 +186,12 @@ int commandeExport(const OptionsExport& options) {
     exportee.hauteur = carte.m_hauteur_map_en_tiles;
     exportee.largeur_image = static_cast<int>(image.x);
     exportee.hauteur_image = static_cast<int>(image.y);
+    // The game plays an image shorter than a tile (its check warns), every tile cut partly outside it; Tiled
+    // numbers only whole tiles. One narrower than a tile the game refuses above.
+    if (image.y < th)
+        return refuse(fichier, "the tileset image " + cite(carte.m_chemin_tileset) + " is " + std::to_string(image.y) +
+                                   " pixels high, shorter than one tile of " + std::to_string(th) +
+                                   " pixels, so a Tiled map has no tile to number; no map written");
     // A gid has 28 bits for the tile: an image of 1-pixel tiles could hold more tiles than that.
     const std::int64_t tuiles_image = std::int64_t{image.x / tw} * (image.y / th);
     if (tuiles_image > 0x0FFFFFFE)
