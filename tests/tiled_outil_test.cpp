@@ -724,6 +724,35 @@ TEST(RefusExport, FreeCellsOnBloqueTilesAreWarnedAbout) {
     EXPECT_NE(c.sortie.find(ligne), std::string::npos) << c.sortie;
 }
 
+// A catalogue that does not describe the image as the game cuts it is left out, with a warning saying why.
+TEST(RefusExport, ACatalogueThatDoesNotFitIsLeftOutWithItsReason) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n0|1|2\n3|0|1\n2|3|0\n1|1|1\n1|0|1\n1|1|1\n");
+    const std::string tsx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" name=\"art\" "
+                            "tilewidth=\"48\" tileheight=\"48\" tilecount=\"4\" columns=\"2\">\n"
+                            " <image source=\"art.png\" width=\"96\" height=\"96\"/>\n</tileset>\n";
+    const struct {
+        std::string catalogue;
+        const char* raison;
+    } cas[] = {
+        {"not a tileset", "tilesets/art.tsx:1: XML: No document element found, expected a file saved by Tiled"},
+        {avec(tsx, {{"art.png", "autre.png"}}), "its image is not \"tilesets/art.png\""},
+        {avec(tsx, {{"tilewidth=\"48\"", "tilewidth=\"32\""}}), "its tiles are 32 x 48 pixels, not the level's"},
+        {avec(tsx, {{"tilecount", "margin=\"1\" tilecount"}}),
+         "it has a margin or spacing, which the game does not cut"},
+    };
+    for (const auto& c : cas) {
+        dossier.ecrit("tilesets/art.tsx", c.catalogue);
+        const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+        EXPECT_EQ(e.statut, 0) << resume(e);
+        EXPECT_EQ(e.erreurs, "orpa-niveau: warning: tilesets/art.tsx: tileset catalogue not used (" +
+                                 std::string(c.raison) + "); the map uses the image \"tilesets/art.png\" itself\n");
+        EXPECT_NE(outils::litFichier(dossier.chemin() / "carte.tmx").find("<image source=\"tilesets/art.png\""),
+                  std::string::npos);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Import's choice of the tileset path, and its warnings
 

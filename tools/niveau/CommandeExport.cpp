@@ -96,7 +96,7 @@ bool catalogueUtilisable(const std::string& chemin_tsx, const ArrayMap& carte, T
     std::vector<AvisTiled> avis;
     std::string raison;
     if (!litCatalogue(chemin_tsx, catalogue, avis)) {
-        raison = avis.empty() ? "cannot be read" : formateProbleme(avis.front().fichier, avis.front().probleme);
+        raison = formateProbleme(avis.front().fichier, avis.front().probleme);
     } else {
         std::error_code erreur;
         const fs::path image = fs::path(chemin_tsx).parent_path() / catalogue.image;
