@@ -4,6 +4,7 @@
 
 #include "ImportTiled.hpp"
 #include "LectureTmx.hpp"
+#include "RapportNiveau.hpp"
 #include "TexteNiveau.hpp"
 
 namespace {
@@ -40,19 +41,23 @@ std::vector<ProblemeNiveau> cellulesBloque(const ArrayMap& carte, const std::vec
     if (bloque.empty())
         return problemes;
 
-    // The line of presence entry k: the loader reads the presence rows' fields in file order.
-    const std::vector<int>& champs = carte.getChampsParLigne();
-    std::size_t ligne = static_cast<std::size_t>(H) + 1, debut_ligne = 0;
+    std::vector<std::size_t> libres_sur_bloque;
     for (std::size_t k = 0; k < static_cast<std::size_t>(W * H); ++k) {
-        while (ligne < champs.size() && k >= debut_ligne + static_cast<std::size_t>(champs[ligne]))
-            debut_ligne += static_cast<std::size_t>(champs[ligne++]);
         const int n = level[k];
-        if (presences[k] || n < 0 || static_cast<std::size_t>(n) >= bloque.size() ||
-            !bloque[static_cast<std::size_t>(n)])
-            continue;
+        if (!presences[k] && n >= 0 && static_cast<std::size_t>(n) < bloque.size() &&
+            bloque[static_cast<std::size_t>(n)])
+            libres_sur_bloque.push_back(k);
+    }
+    if (libres_sur_bloque.empty())
+        return problemes;
+    // The level holds W x H presence entries at least, each on its line.
+    const std::vector<Origine> lieux =
+        origines(carte, H + 1, carte.getNombreLignes() - 1, static_cast<std::size_t>(W * H));
+    for (const std::size_t k : libres_sur_bloque) {
+        const int n = level[k];
         const std::string& type = *bloque[static_cast<std::size_t>(n)];
         const std::int64_t x = static_cast<std::int64_t>(k) % W, y = static_cast<std::int64_t>(k) / W;
-        problemes.push_back(avertissement(static_cast<std::int64_t>(ligne) + 1, cellule(x, y),
+        problemes.push_back(avertissement(lieux[k].ligne + 1, cellule(x, y),
                                           "free, but its tile " + texte(n) +
                                               (type.empty() ? "" : " (" + affichable(type) + ")") +
                                               " is marked bloque in " + cite(chemin) +

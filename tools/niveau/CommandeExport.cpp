@@ -14,6 +14,7 @@
 #include "EcritureSure.hpp"
 #include "EcritureTiled.hpp"
 #include "ImportTiled.hpp"
+#include "RapportNiveau.hpp"
 #include "TexteNiveau.hpp"
 #include "TuileObstacle.hpp"
 #include "ValideNiveau.hpp"
@@ -50,38 +51,29 @@ namespace {
 // Cells named one by one before the rest are counted.
 constexpr std::size_t cellules_nommees = 5;
 
-// The line of each tile entry: the loader reads the tile rows' fields in file order.
-std::vector<int> lignesDesTuiles(const ArrayMap& carte, std::size_t nombre) {
-    std::vector<int> lignes;
-    lignes.reserve(nombre);
-    const std::vector<int>& champs = carte.getChampsParLigne();
-    for (std::size_t l = 1; l < champs.size() && lignes.size() < nombre; ++l)
-        for (int f = 0; f < champs[l] && lignes.size() < nombre; ++f)
-            lignes.push_back(static_cast<int>(l) + 1);
-    return lignes;
-}
-
 // Every tile number must be a tile of the image: a Tiled map has no gid for any other.
 bool verifieNumeros(const std::string& fichier, const ArrayMap& carte, const std::vector<int>& tuiles,
                     int nombre_tuiles, int colonnes) {
+    std::vector<std::size_t> nommees;
+    std::size_t total = 0;
+    for (std::size_t k = 0; k < tuiles.size(); ++k)
+        if ((tuiles[k] < 0 || tuiles[k] >= nombre_tuiles) && ++total <= cellules_nommees)
+            nommees.push_back(k);
+    if (total == 0)
+        return true;
+    // Only cells the level file holds can be wrong (the rest are tile 0), so each has its line.
+    const std::vector<Origine> lieux = origines(carte, 1, carte.m_hauteur_map_en_tiles, nommees.back() + 1);
     const std::size_t W = static_cast<std::size_t>(carte.m_largeur_map_en_tiles);
-    const std::vector<int> lignes = lignesDesTuiles(carte, tuiles.size());
     const std::string tileset = cite(carte.m_chemin_tileset) + " (" + std::to_string(colonnes) + " x " +
                                 std::to_string(nombre_tuiles / colonnes) + " tiles)";
-    std::size_t total = 0;
-    for (std::size_t k = 0; k < tuiles.size(); ++k) {
-        if (tuiles[k] >= 0 && tuiles[k] < nombre_tuiles)
-            continue;
-        if (++total > cellules_nommees)
-            continue;
+    for (const std::size_t k : nommees) {
         const ProblemeNiveau p = texte_niveau::erreur(
-            lignes[k], texte_niveau::cellule(static_cast<std::int64_t>(k % W), static_cast<std::int64_t>(k / W)),
+            lieux[k].ligne + 1,
+            texte_niveau::cellule(static_cast<std::int64_t>(k % W), static_cast<std::int64_t>(k / W)),
             "tile number " + std::to_string(tuiles[k]) + ", expected 0 to " + std::to_string(nombre_tuiles - 1) +
                 ", a tile of " + tileset + ": a Tiled map holds only the tileset's tiles");
         std::cerr << formateProbleme(fichier, p) << "\n";
     }
-    if (total == 0)
-        return true;
     refuse(fichier, std::to_string(total) + (total == 1 ? " cell holds" : " cells hold") +
                         " a tile number outside the tileset, no map written");
     return false;
