@@ -4,6 +4,8 @@
 #include <cstdint>
 
 const char* const nom_tileset_obstacle = "obstacle";
+const char* const nom_calque_tuiles = "tiles";
+const char* const nom_calque_obstacles = "obstacles";
 
 namespace {
 
@@ -184,7 +186,7 @@ std::string ecritTmx(const CarteExportee& carte) {
          "\" tilewidth=\"" + tw + "\" tileheight=\"" + th + "\" tilecount=\"1\" columns=\"1\">\n";
     t += "  <image source=\"" + xml(carte.image_obstacle) + "\" width=\"" + tw + "\" height=\"" + th + "\"/>\n";
     t += " </tileset>\n";
-    const char* const noms[2] = {"tiles", "obstacles"};
+    const char* const noms[2] = {nom_calque_tuiles, nom_calque_obstacles};
     for (int i = 0; i < 2; ++i) {
         t +=
             " <layer id=\"" + nombre(i + 1) + "\" name=\"" + noms[i] + "\" width=\"" + W + "\" height=\"" + H + "\">\n";
@@ -206,7 +208,7 @@ std::string ecritTmj(const CarteExportee& carte) {
     t += " \"height\":" + H + ",\n";
     t += " \"infinite\":false,\n";
     t += " \"layers\":[\n";
-    const char* const noms[2] = {"tiles", "obstacles"};
+    const char* const noms[2] = {nom_calque_tuiles, nom_calque_obstacles};
     for (int i = 0; i < 2; ++i) {
         t += "        {\n";
         t += "         \"data\":";

@@ -21,9 +21,6 @@ namespace {
 
 using texte_niveau::texte;
 
-const char* const tiles = "tiles";
-const char* const obstacles = "obstacles";
-
 // Some cells of a layer, for a message: the first few and how many in all.
 class ListeCellules {
 public:
@@ -158,7 +155,7 @@ private:
                        texte(calques_tuiles_max) + " (the game shows one, and obstacles come from another)");
             return false;
         }
-        for (const char* nom : {tiles, obstacles}) {
+        for (const char* nom : {nom_calque_tuiles, nom_calque_obstacles}) {
             const CalqueTiled* trouve = nullptr;
             for (const CalqueTiled* c : de_tuiles) {
                 if (c->nom != nom)
@@ -173,7 +170,7 @@ private:
                 }
                 trouve = c;
             }
-            (nom == tiles ? calque_tuiles : calque_obstacles) = trouve;
+            (nom == nom_calque_tuiles ? calque_tuiles : calque_obstacles) = trouve;
         }
         if (!calque_tuiles) {
             std::vector<const CalqueTiled*> autres;
