@@ -39,12 +39,9 @@ using texte_niveau::cite;
 /// "layer \"tiles\"", "tileset \"Decor\"": a name of the file between quotes, on one line.
 std::string nomCite(const char* sorte, const std::string& nom);
 
-/// The bits Tiled keeps at the top of a gid for a flipped or rotated tile.
+/// What Tiled keeps of a gid besides the tile.
 namespace gid_tiled {
-constexpr std::uint32_t miroir_horizontal = 0x80000000u;
-constexpr std::uint32_t miroir_vertical = 0x40000000u;
-constexpr std::uint32_t diagonale = 0x20000000u;
-constexpr std::uint32_t rotation_hexagonale = 0x10000000u;
+/// The four top bits, for a tile flipped horizontally, vertically or diagonally, or rotated (hexagonal maps).
 constexpr std::uint32_t transformations = 0xF0000000u;
 } // namespace gid_tiled
 

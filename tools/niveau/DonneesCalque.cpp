@@ -31,7 +31,7 @@ std::string messageGidIllisible(std::string_view texte) {
 }
 
 std::string celluleNumero(std::size_t k, std::size_t largeur) {
-    return "cell (" + std::to_string(k % largeur) + ", " + std::to_string(k / largeur) + ")";
+    return texte_niveau::cellule(static_cast<std::int64_t>(k % largeur), static_cast<std::int64_t>(k / largeur));
 }
 
 std::string messageNombreDeCases(std::size_t trouvees, bool trop, std::size_t largeur, std::size_t hauteur) {

@@ -3,7 +3,7 @@
 
 // A tile layer's data in the forms Tiled writes it, turned into gids: CSV text, or base64 of little-endian
 // 32-bit gids, compressed or not. The XML form (one element per cell) and JSON's array are read by their
-// formats' readers with litGid and the count messages here. Every reader stops at W x H cells.
+// formats' readers with the messages here, the XML form with litGid too. Every reader stops at W x H cells.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdint>
 
+#include "TexteNiveau.hpp"
+
 const char* const nom_tileset_obstacle = "obstacle";
 const char* const nom_calque_tuiles = "tiles";
 const char* const nom_calque_obstacles = "obstacles";
@@ -153,10 +155,8 @@ std::string verifieTexteCarte(const std::string& texte) {
         const std::int32_t point = pointDeCode(texte, i);
         if (point < 0)
             return "is not UTF-8 text (byte " + std::to_string(debut) + ")";
-        if ((point < 0x20 && point != '\t') || point == 0x7F) {
-            const char* chiffres = "0123456789abcdef";
-            return std::string("holds the control character \\x") + chiffres[point >> 4] + chiffres[point & 15];
-        }
+        if ((point < 0x20 && point != '\t') || point == 0x7F)
+            return "holds the control character " + texte_niveau::affichable(std::string(1, static_cast<char>(point)));
     }
     return "";
 }

@@ -44,6 +44,12 @@ private:
     std::size_t m_total = 0;
 };
 
+// Whether the text of a map or tileset file is XML (TMX, TSX) rather than JSON: its first non-blank character.
+bool estXml(const std::string& texte) {
+    const std::size_t debut = texte.find_first_not_of(" \t\r\n");
+    return debut != std::string::npos && texte[debut] == '<';
+}
+
 // A tileset as messages name it: by its name, or by its file until that is read.
 std::string nomTileset(const TilesetTiled& t) {
     return t.source.empty() || !t.fichier.empty() ? nomCite("tileset", t.nom) : nomCite("tileset", t.source);
@@ -325,10 +331,7 @@ private:
             return false;
         }
         m_niveau.lus.push_back({chemin, "the map's tileset"});
-        const std::size_t debut = contenu.find_first_not_of(" \t\r\n");
-        const bool xml = debut != std::string::npos && contenu[debut] == '<';
-        const bool lu = xml ? litTsx(std::move(contenu), chemin, t, m_avis) : litTsj(contenu, chemin, t, m_avis);
-        return lu;
+        return estXml(contenu) ? litTsx(std::move(contenu), chemin, t, m_avis) : litTsj(contenu, chemin, t, m_avis);
     }
 
     // The art tileset is one image cut in tiles of the map's size, edge to edge, as the game cuts it.
@@ -518,10 +521,8 @@ bool importeCarte(const std::string& texte, const std::string& fichier, const Le
         return false;
     }
     CarteTiled carte;
-    const std::size_t debut = texte.find_first_not_of(" \t\r\n");
-    const bool xml = debut != std::string::npos && texte[debut] == '<';
     const std::size_t avant = avis.size();
-    const bool lue = xml ? litTmx(texte, fichier, carte, avis) : litTmj(texte, fichier, carte, avis);
+    const bool lue = estXml(texte) ? litTmx(texte, fichier, carte, avis) : litTmj(texte, fichier, carte, avis);
     if (!lue || avis.size() != avant)
         return false;
     niveau = NiveauImporte{};

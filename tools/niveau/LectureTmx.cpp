@@ -1,7 +1,6 @@
 #include "LectureTmx.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
