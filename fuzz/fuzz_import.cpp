@@ -1,9 +1,10 @@
 // libFuzzer target for `orpa-niveau import`: every input is read as a map of the Tiled map editor, TMX or
-// TMJ by its first character, exactly as import reads a map file, its external tilesets all being one small
-// tileset of 16 x 24 tiles. Any crash, sanitizer report or hang is a finding, and so is a message that
+// TMJ by its first non-blank character, exactly as import reads a map file, its external tilesets all being
+// one small tileset of 16 x 24 tiles. Any crash, sanitizer report or hang is a finding, and so is a message that
 // breaks its line, an accepted map whose level breaks what the level file needs, and an accepted map whose
 // level, written back as a map by export's writer, does not read back to the same level.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
