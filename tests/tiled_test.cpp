@@ -322,6 +322,19 @@ TEST(ImportCarte, SizesAreRefusedBeforeAnythingIsDecoded) {
     EXPECT_TRUE(lu.accepte) << lu.avis_texte;
 }
 
+// Each tile layer may need decoding: 32 are read, 33 refused before any is.
+TEST(ImportCarte, AtMost32TileLayers) {
+    std::string calques = calqueCsv("tiles", tuiles_csv) + calqueCsv("obstacles", "0,0,0,0,0,0,0,0,7");
+    for (int i = 0; i < 30; ++i)
+        calques += calqueCsv("vide", "0,0,0,0,0,0,0,0,0");
+    Lu lu = importe(tmx(tileset_embarque, calques));
+    EXPECT_TRUE(lu.accepte) << lu.avis_texte;
+    lu = importe(tmx(tileset_embarque, calques + calqueCsv("vide", "0,0,0,0,0,0,0,0,0")));
+    EXPECT_FALSE(lu.accepte);
+    EXPECT_EQ(lu.avis_texte, "m/c.tmx:2: map: 33 tile layers, expected at most 32 (the game shows one, and obstacles "
+                             "come from another)\n");
+}
+
 // A file of another kind than the one expected, and layer data that no reader decodes, each have their line.
 TEST(ImportCarte, RefusesFilesOfAnotherKindAndDataNoReaderDecodes) {
     const std::string tmj_ = R"({"orientation":"orthogonal","width":3,"height":3,"tilewidth":16,"tileheight":24,
