@@ -1,9 +1,10 @@
 // libFuzzer target for `orpa-niveau import`: every input is read as a map of the Tiled map editor, TMX or
-// TMJ by its first character, exactly as import reads a map file, its external tilesets all being one small
-// tileset of 16 x 24 tiles. Any crash, sanitizer report or hang is a finding, and so is a message that
+// TMJ by its first non-blank character, exactly as import reads a map file, its external tilesets all being
+// one small tileset of 16 x 24 tiles. Any crash, sanitizer report or hang is a finding, and so is a message that
 // breaks its line, an accepted map whose level breaks what the level file needs, and an accepted map whose
 // level, written back as a map by export's writer, does not read back to the same level.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,16 +56,16 @@ void verifieNiveau(const NiveauImporte& niveau) {
     for (const int n : niveau.tuiles)
         if (n < 0)
             echec("a negative tile number", niveau);
-    if (niveau.chemin_tileset.find_first_of("\n") != std::string::npos)
-        echec("a tileset path that ends the header line", niveau);
+    if (niveau.chemin_tileset.find_first_of("\n|") != std::string::npos)
+        echec("a tileset path that ends the header line or its first field", niveau);
+    if (!verifieTexteCarte(niveau.chemin_tileset).empty())
+        echec("a tileset path that export refuses", niveau);
 }
 
 // The level written by export's writer reads back to the same level, through both formats.
 void verifieRetour(const NiveauImporte& niveau) {
     CarteExportee carte;
     carte.chemin_tileset = niveau.chemin_tileset;
-    if (!verifieTexteCarte(carte.chemin_tileset).empty())
-        return; // export refuses such a path
     carte.largeur_tuile = niveau.largeur_tuile;
     carte.hauteur_tuile = niveau.hauteur_tuile;
     carte.largeur = niveau.largeur;

@@ -517,6 +517,16 @@ std::vector<CasRefus> casRefus() {
          "cartes/c.tmx:4: tileset path: \"tilesets/absent.png\" cannot be loaded"},
         {"level over the tileset image", "c.tmx", carte_valide, "LEVEL \"tilesets/art.png\" is the art tileset's image",
          "tilesets/art.png"},
+        // The header's first field: a line end would end the header, a "|" the field.
+        {"orpa.tileset on two lines", "c.tmx",
+         avec(carte_valide, {{" <tileset ", " <properties>\n  <property name=\"orpa.tileset\" "
+                                            "value=\"tilesets/art&#10;png\"/>\n </properties>\n <tileset "}}),
+         "cartes/c.tmx:4: map property orpa.tileset: \"tilesets/art\\x0apng\" holds the control character \\x0a, "
+         "expected a path the level's header holds as its first field: UTF-8 text without \"|\" or control "
+         "characters\n"},
+        {"image path with a bar", "c.tmx", avec(carte_valide, {{"art.png", "a|rt.png"}}),
+         "cartes/c.tmx:4: tileset \"art\": its image's path \"tilesets/a|rt.png\" holds \"|\", expected a path the "
+         "level's header holds as its first field: UTF-8 text without \"|\" or control characters\n"},
     };
 }
 
@@ -635,6 +645,18 @@ TEST(RefusExport, ATileNumberTiledCannotHoldNamesItsCells) {
     EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmx"));
 }
 
+// The game plays an image shorter than a tile, cutting every tile partly outside it; a map has no tile to number.
+TEST(RefusExport, ATilesetImageShorterThanATileIsRefusedOnce) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "court.png", {96, 40}, {48, 48});
+    dossier.ecrit("niveau.txt", "tilesets/court.png|48|48|3|3\n0|0|0\n0|0|0\n0|0|0\n1|1|1\n1|0|1\n1|1|1\n");
+    const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(e.erreurs, "orpa-niveau: niveau.txt: the tileset image \"tilesets/court.png\" is 40 pixels high, shorter "
+                         "than one tile of 48 pixels, so a Tiled map has no tile to number; no map written\n");
+    EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmx"));
+}
+
 TEST(RefusExport, ALevelTheGameRefusesIsRefusedWithTheGamesMessages) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
@@ -700,6 +722,35 @@ TEST(RefusExport, FreeCellsOnBloqueTilesAreWarnedAbout) {
     const Execution c = orpaNiveau(dossier.chemin(), {"check", "niveau.txt"});
     EXPECT_EQ(c.statut, 0) << resume(c);
     EXPECT_NE(c.sortie.find(ligne), std::string::npos) << c.sortie;
+}
+
+// A catalogue that does not describe the image as the game cuts it is left out, with a warning saying why.
+TEST(RefusExport, ACatalogueThatDoesNotFitIsLeftOutWithItsReason) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n0|1|2\n3|0|1\n2|3|0\n1|1|1\n1|0|1\n1|1|1\n");
+    const std::string tsx = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tileset version=\"1.8\" name=\"art\" "
+                            "tilewidth=\"48\" tileheight=\"48\" tilecount=\"4\" columns=\"2\">\n"
+                            " <image source=\"art.png\" width=\"96\" height=\"96\"/>\n</tileset>\n";
+    const struct {
+        std::string catalogue;
+        const char* raison;
+    } cas[] = {
+        {"not a tileset", "tilesets/art.tsx:1: XML: No document element found, expected a file saved by Tiled"},
+        {avec(tsx, {{"art.png", "autre.png"}}), "its image is not \"tilesets/art.png\""},
+        {avec(tsx, {{"tilewidth=\"48\"", "tilewidth=\"32\""}}), "its tiles are 32 x 48 pixels, not the level's"},
+        {avec(tsx, {{"tilecount", "margin=\"1\" tilecount"}}),
+         "it has a margin or spacing, which the game does not cut"},
+    };
+    for (const auto& c : cas) {
+        dossier.ecrit("tilesets/art.tsx", c.catalogue);
+        const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+        EXPECT_EQ(e.statut, 0) << resume(e);
+        EXPECT_EQ(e.erreurs, "orpa-niveau: warning: tilesets/art.tsx: tileset catalogue not used (" +
+                                 std::string(c.raison) + "); the map uses the image \"tilesets/art.png\" itself\n");
+        EXPECT_NE(outils::litFichier(dossier.chemin() / "carte.tmx").find("<image source=\"tilesets/art.png\""),
+                  std::string::npos);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

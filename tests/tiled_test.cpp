@@ -322,6 +322,54 @@ TEST(ImportCarte, SizesAreRefusedBeforeAnythingIsDecoded) {
     EXPECT_TRUE(lu.accepte) << lu.avis_texte;
 }
 
+// Each tile layer may need decoding: 32 are read, 33 refused before any is.
+TEST(ImportCarte, AtMost32TileLayers) {
+    std::string calques = calqueCsv("tiles", tuiles_csv) + calqueCsv("obstacles", "0,0,0,0,0,0,0,0,7");
+    for (int i = 0; i < 30; ++i)
+        calques += calqueCsv("vide", "0,0,0,0,0,0,0,0,0");
+    Lu lu = importe(tmx(tileset_embarque, calques));
+    EXPECT_TRUE(lu.accepte) << lu.avis_texte;
+    lu = importe(tmx(tileset_embarque, calques + calqueCsv("vide", "0,0,0,0,0,0,0,0,0")));
+    EXPECT_FALSE(lu.accepte);
+    EXPECT_EQ(lu.avis_texte, "m/c.tmx:2: map: 33 tile layers, expected at most 32 (the game shows one, and obstacles "
+                             "come from another)\n");
+}
+
+// A file of another kind than the one expected, and layer data that no reader decodes, each have their line.
+TEST(ImportCarte, RefusesFilesOfAnotherKindAndDataNoReaderDecodes) {
+    const std::string tmj_ = R"({"orientation":"orthogonal","width":3,"height":3,"tilewidth":16,"tileheight":24,
+        "layers":[{"type":"tilelayer","name":"tiles","visible":true,"opacity":1)";
+    const struct {
+        std::string texte;
+        const char* fichier;
+        const char* message;
+    } cas[] = {
+        {"<?xml version=\"1.0\"?>\n<tileset name=\"t\"/>\n", "m/c.tmx",
+         "m/c.tmx:2: XML: the root element is <tileset>, expected <map> as Tiled saves a map"},
+        {R"({"type":"tileset"})", "m/c.tmj", "m/c.tmj: JSON: \"type\" \"tileset\", expected a map as Tiled saves it"},
+        {"[1]", "m/c.tmj", "m/c.tmj: JSON: the document is [1], expected a map as Tiled saves it"},
+        {tmx(" <tileset firstgid=\"1\" source=\"t.tsx\"/>\n", calqueCsv("tiles", tuiles_csv)), "m/c.tmx",
+         "m/t.tsx:1: XML: the root element is <map>, expected <tileset> as Tiled saves a tileset"},
+        {tmx(" <tileset firstgid=\"1\" source=\"t.tsj\"/>\n", calqueCsv("tiles", tuiles_csv)), "m/c.tmx",
+         "m/t.tsj: JSON: \"type\" \"map\", expected a tileset as Tiled saves it"},
+        {tmx(tileset_embarque, " <layer name=\"tiles\" width=\"3\" height=\"3\"/>\n"), "m/c.tmx",
+         "m/c.tmx:7: layer \"tiles\": no <data> element, expected the layer's cells"},
+        {tmx(tileset_embarque, " <layer name=\"tiles\"><data encoding=\"b64\">AAAA</data></layer>\n"), "m/c.tmx",
+         "m/c.tmx:7: layer \"tiles\": encoding \"b64\", expected csv, base64 or none (XML)"},
+        {tmj_ + "}]}", "m/c.tmj", "m/c.tmj: layer \"tiles\": no \"data\", expected the layer's cells"},
+        {tmj_ + R"(,"encoding":"base64","compression":"lz4","data":"AAAA"}]})", "m/c.tmj",
+         "m/c.tmj: layer \"tiles\": compression \"lz4\", expected zlib, gzip, zstd or none"},
+        {tmj_ + R"(,"encoding":"b64","data":"AAAA"}]})", "m/c.tmj",
+         "m/c.tmj: layer \"tiles\": encoding \"b64\", expected csv or base64"},
+    };
+    const LecteurFichier lit = fichiers({{"m/t.tsx", "<map/>"}, {"m/t.tsj", R"({"type":"map"})"}});
+    for (const auto& c : cas) {
+        const Lu lu = importe(c.texte, lit, c.fichier);
+        EXPECT_FALSE(lu.accepte) << c.texte;
+        EXPECT_EQ(lu.avis_texte, std::string(c.message) + "\n") << c.texte;
+    }
+}
+
 // Whatever a map holds, each message stays on its one line: text from the file shows its control characters
 // escaped.
 TEST(ImportCarte, MessagesFromTheFileStayOnOneLine) {

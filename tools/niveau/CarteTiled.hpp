@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,12 +39,9 @@ using texte_niveau::cite;
 /// "layer \"tiles\"", "tileset \"Decor\"": a name of the file between quotes, on one line.
 std::string nomCite(const char* sorte, const std::string& nom);
 
-/// The bits Tiled keeps at the top of a gid for a flipped or rotated tile.
+/// What Tiled keeps of a gid besides the tile.
 namespace gid_tiled {
-constexpr std::uint32_t miroir_horizontal = 0x80000000u;
-constexpr std::uint32_t miroir_vertical = 0x40000000u;
-constexpr std::uint32_t diagonale = 0x20000000u;
-constexpr std::uint32_t rotation_hexagonale = 0x10000000u;
+/// The four top bits, for a tile flipped horizontally, vertically or diagonally, or rotated (hexagonal maps).
 constexpr std::uint32_t transformations = 0xF0000000u;
 } // namespace gid_tiled
 
@@ -76,7 +72,8 @@ enum class SorteCalque { tuiles, objets, image };
 
 /// Decodes a tile layer's cells into `gids`: `largeur` x `hauteur` gids, in rows from the top-left. Returns
 /// false with `erreur` set ("11 cells of data, expected 12...") when the data cannot be read or does not hold
-/// exactly that many cells; never produces more, whatever the data claims.
+/// exactly that many cells; never produces more, whatever the data claims. It keeps alive the parsed file it
+/// reads from.
 using DecodeurCalque = std::function<bool(std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                                           std::string& erreur)>;
 
@@ -102,9 +99,8 @@ struct CarteTiled {
     bool a_chemin_tileset = false;
     std::string chemin_tileset; ///< the map property orpa.tileset
     int ligne_chemin_tileset = 0;
-    std::vector<TilesetTiled> tilesets;   ///< in the file's order
-    std::vector<CalqueTiled> calques;     ///< in drawing order, groups flattened
-    std::shared_ptr<const void> document; ///< the parsed file, which the layers' decoders read from
+    std::vector<TilesetTiled> tilesets; ///< in the file's order
+    std::vector<CalqueTiled> calques;   ///< in drawing order, groups flattened
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest

@@ -25,4 +25,8 @@ bool litCatalogue(const std::string& chemin, TilesetTiled& tileset, std::vector<
 /// level's header or grids are too broken to read cells from (the level's own checks say why).
 std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte);
 
+/// The same with the catalogue at `chemin` already read into `catalogue`, for a caller that reads it anyway.
+std::vector<ProblemeNiveau> avertissementsCatalogue(const ArrayMap& carte, const TilesetTiled& catalogue,
+                                                    const std::string& chemin);
+
 #endif

@@ -10,7 +10,6 @@
 #include "Accessibilite.hpp"
 #include "ArrayMap.hpp"
 #include "CatalogueTiled.hpp"
-#include "Demarrage.hpp"
 #include "RapportNiveau.hpp"
 #include "ValideNiveau.hpp"
 
@@ -39,9 +38,8 @@ its count and first places.
 Exit status: 0 when the game plays every level (without a warning, with --strict), 1 otherwise.
 )";
 
-int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, bool strict) {
-    const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
-    std::vector<ProblemeNiveau> problemes = rapportNiveau(carte, image);
+int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u image,
+                   std::vector<ProblemeNiveau> problemes, bool strict) {
     if (contientErreur(problemes)) {
         ecritProblemes(std::cout, fichier, problemes);
         return statut_outil::refus;
@@ -64,7 +62,8 @@ int commandeCheck(const OptionsCheck& options) {
     for (const std::string& fichier : options.fichiers) {
         ArrayMap carte;
         litNiveau(carte, fichier);
-        statut = std::max(statut, rapporteNiveau(fichier, carte, options.strict));
+        const sf::Vector2u image = tailleTileset(carte);
+        statut = std::max(statut, rapporteNiveau(fichier, carte, image, rapportNiveau(carte, image), options.strict));
     }
     return statut;
 }

@@ -14,6 +14,7 @@
 #include "EcritureSure.hpp"
 #include "EcritureTiled.hpp"
 #include "ImportTiled.hpp"
+#include "RapportNiveau.hpp"
 #include "TexteNiveau.hpp"
 #include "TuileObstacle.hpp"
 #include "ValideNiveau.hpp"
@@ -38,8 +39,9 @@ Paths in the map are relative to MAP's folder, as Tiled writes them; the map pro
 keeps the header's tileset path exactly as written, for import.
 
 Refused: a tile number that a Tiled map cannot hold (negative, or beyond the tileset's last tile), a
-tileset path that is not UTF-8 text or holds control characters, and a MAP that is one of the files
-read. Warned: free cells whose tile the catalogue marks bloque, which an import would block.
+tileset image shorter than one tile, a tileset path that is not UTF-8 text or holds control
+characters, and a MAP that is one of the files read. Warned: free cells whose tile the catalogue
+marks bloque, which an import would block.
 
 Exit status: 0 when the map is written, 1 when the level is refused or a file cannot be written.
 )";
@@ -49,53 +51,44 @@ namespace {
 // Cells named one by one before the rest are counted.
 constexpr std::size_t cellules_nommees = 5;
 
-// The line of each tile entry: the loader reads the tile rows' fields in file order.
-std::vector<int> lignesDesTuiles(const ArrayMap& carte, std::size_t nombre) {
-    std::vector<int> lignes;
-    lignes.reserve(nombre);
-    const std::vector<int>& champs = carte.getChampsParLigne();
-    for (std::size_t l = 1; l < champs.size() && lignes.size() < nombre; ++l)
-        for (int f = 0; f < champs[l] && lignes.size() < nombre; ++f)
-            lignes.push_back(static_cast<int>(l) + 1);
-    return lignes;
-}
-
 // Every tile number must be a tile of the image: a Tiled map has no gid for any other.
 bool verifieNumeros(const std::string& fichier, const ArrayMap& carte, const std::vector<int>& tuiles,
                     int nombre_tuiles, int colonnes) {
-    const std::size_t W = static_cast<std::size_t>(carte.m_largeur_map_en_tiles);
-    const std::vector<int> lignes = lignesDesTuiles(carte, tuiles.size());
-    const std::string tileset = cite(carte.m_chemin_tileset) + " (" + std::to_string(colonnes) + " x " +
-                                std::to_string(colonnes ? nombre_tuiles / colonnes : 0) + " tiles)";
+    std::vector<std::size_t> nommees;
     std::size_t total = 0;
-    for (std::size_t k = 0; k < tuiles.size(); ++k) {
-        if (tuiles[k] >= 0 && tuiles[k] < nombre_tuiles)
-            continue;
-        if (++total > cellules_nommees)
-            continue;
+    for (std::size_t k = 0; k < tuiles.size(); ++k)
+        if ((tuiles[k] < 0 || tuiles[k] >= nombre_tuiles) && ++total <= cellules_nommees)
+            nommees.push_back(k);
+    if (total == 0)
+        return true;
+    // Only cells the level file holds can be wrong (the rest are tile 0), so each has its line.
+    const std::vector<Origine> lieux = origines(carte, 1, carte.m_hauteur_map_en_tiles, nommees.back() + 1);
+    const std::size_t W = static_cast<std::size_t>(carte.m_largeur_map_en_tiles);
+    const std::string tileset = cite(carte.m_chemin_tileset) + " (" + std::to_string(colonnes) + " x " +
+                                std::to_string(nombre_tuiles / colonnes) + " tiles)";
+    for (const std::size_t k : nommees) {
         const ProblemeNiveau p = texte_niveau::erreur(
-            lignes[k], texte_niveau::cellule(static_cast<std::int64_t>(k % W), static_cast<std::int64_t>(k / W)),
+            lieux[k].ligne + 1,
+            texte_niveau::cellule(static_cast<std::int64_t>(k % W), static_cast<std::int64_t>(k / W)),
             "tile number " + std::to_string(tuiles[k]) + ", expected 0 to " + std::to_string(nombre_tuiles - 1) +
                 ", a tile of " + tileset + ": a Tiled map holds only the tileset's tiles");
         std::cerr << formateProbleme(fichier, p) << "\n";
     }
-    if (total == 0)
-        return true;
     refuse(fichier, std::to_string(total) + (total == 1 ? " cell holds" : " cells hold") +
                         " a tile number outside the tileset, no map written");
     return false;
 }
 
-// The catalogue beside the tileset image, when it describes that image cut as the game cuts it.
-bool catalogueUtilisable(const std::string& chemin_tsx, const ArrayMap& carte) {
+// The catalogue beside the tileset image, read into `catalogue`, when it describes that image cut as the game
+// cuts it.
+bool catalogueUtilisable(const std::string& chemin_tsx, const ArrayMap& carte, TilesetTiled& catalogue) {
     std::error_code absent;
     if (!fs::exists(chemin_tsx, absent))
         return false;
-    TilesetTiled catalogue;
     std::vector<AvisTiled> avis;
     std::string raison;
     if (!litCatalogue(chemin_tsx, catalogue, avis)) {
-        raison = avis.empty() ? "cannot be read" : formateProbleme(avis.front().fichier, avis.front().probleme);
+        raison = formateProbleme(avis.front().fichier, avis.front().probleme);
     } else {
         std::error_code erreur;
         const fs::path image = fs::path(chemin_tsx).parent_path() / catalogue.image;
@@ -156,7 +149,7 @@ int commandeExport(const OptionsExport& options) {
         return refuse("export", "MAP " + sur_une_entree);
 
     // The game's own reading and checks first: a level it refuses is no map.
-    const sf::Vector2u image = carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
+    const sf::Vector2u image = tailleTileset(carte);
     const std::vector<ProblemeNiveau> problemes = verifieNiveauEtTileset(carte, image);
     if (contientErreur(problemes)) {
         for (const ProblemeNiveau& p : problemes)
@@ -185,6 +178,12 @@ int commandeExport(const OptionsExport& options) {
     exportee.hauteur = carte.m_hauteur_map_en_tiles;
     exportee.largeur_image = static_cast<int>(image.x);
     exportee.hauteur_image = static_cast<int>(image.y);
+    // The game plays an image shorter than a tile (its check warns), every tile cut partly outside it; Tiled
+    // numbers only whole tiles. One narrower than a tile the game refuses above.
+    if (image.y < th)
+        return refuse(fichier, "the tileset image " + cite(carte.m_chemin_tileset) + " is " + std::to_string(image.y) +
+                                   " pixels high, shorter than one tile of " + std::to_string(th) +
+                                   " pixels, so a Tiled map has no tile to number; no map written");
     // A gid has 28 bits for the tile: an image of 1-pixel tiles could hold more tiles than that.
     const std::int64_t tuiles_image = std::int64_t{image.x / tw} * (image.y / th);
     if (tuiles_image > 0x0FFFFFFE)
@@ -205,9 +204,10 @@ int commandeExport(const OptionsExport& options) {
     exportee.bloquees = std::move(presences);
 
     const std::string dossier = fs::path(sortie).has_parent_path() ? fs::path(sortie).parent_path().string() : ".";
-    if (catalogueUtilisable(chemin_tsx, carte)) {
+    TilesetTiled catalogue;
+    if (catalogueUtilisable(chemin_tsx, carte, catalogue)) {
         exportee.source_tsx = cheminVu(chemin_tsx, dossier);
-        ecritProblemes(std::cerr, fichier, avertissementsCatalogue(carte));
+        ecritProblemes(std::cerr, fichier, avertissementsCatalogue(carte, catalogue, chemin_tsx));
     } else {
         exportee.image = cheminVu(carte.m_chemin_tileset, dossier);
         exportee.nom_tileset = fs::path(carte.m_chemin_tileset).stem().string();

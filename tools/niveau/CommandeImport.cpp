@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "ArrayMap.hpp"
-#include "Demarrage.hpp"
 #include "EcritureSure.hpp"
 #include "ImportTiled.hpp"
+#include "RapportNiveau.hpp"
 #include "ValideNiveau.hpp"
 
 const char* const usage_import = "usage: orpa-niveau import MAP LEVEL";
@@ -34,7 +34,8 @@ maps that are not orthogonal or are infinite, flipped or rotated tiles, empty ce
 layer, tiles from more than one tileset, a collection of images as tileset, margin or spacing, a
 tileset tile size other than the map's, gids beyond the tileset, layer data of another size than
 the map's, data that cannot be read, visible tile layers besides tiles and obstacles that show
-tiles, and everything the game refuses (size limits, tile size, the hero's start...). Warned and
+tiles, a tileset path that the level's header cannot hold (with "|", control characters, or not
+UTF-8), and everything the game refuses (size limits, tile size, the hero's start...). Warned and
 ignored: object and image layers, hidden or empty extra tile layers; a map with no obstacle layer
 and no bloque tile makes every cell free, with a warning.
 
@@ -46,14 +47,12 @@ Exit status: 0 when LEVEL is written and the game plays it, 1 otherwise.
 
 namespace {
 
-// What the game refuses in the level written at `chemin`, read into `carte` for the report that follows.
-std::vector<ProblemeNiveau> erreursDuJeu(const std::string& chemin, ArrayMap& carte) {
+// The game's checks of the level written at `chemin`, read into `carte`, and of its tileset image, measured
+// into `image`: what the report that follows starts from.
+std::vector<ProblemeNiveau> verifieCommeLeJeu(const std::string& chemin, ArrayMap& carte, sf::Vector2u& image) {
     litNiveau(carte, chemin);
-    std::vector<ProblemeNiveau> erreurs;
-    for (const ProblemeNiveau& p : verifieNiveauEtTileset(carte, tailleImage(carte.m_chemin_tileset)))
-        if (!p.avertissement)
-            erreurs.push_back(p);
-    return erreurs;
+    image = tailleTileset(carte);
+    return verifieNiveauEtTileset(carte, image);
 }
 
 } // namespace
@@ -83,16 +82,19 @@ int commandeImport(const OptionsImport& options) {
     // The game's checks run on the text about to replace LEVEL, so that a level the game would refuse
     // never takes the place of one it plays. Its messages point into the map, where the values come from.
     const std::string texte_niveau = texteNiveau(importe);
-    std::vector<ProblemeNiveau> refus;
+    std::vector<ProblemeNiveau> problemes;
     ArrayMap ecrit;
+    sf::Vector2u taille_image;
     const std::string echec = ecritEnEntier(niveau, [&](const std::string& temporaire) {
         if (!ecritTexte(temporaire, texte_niveau))
             return false;
-        refus = erreursDuJeu(temporaire, ecrit);
-        return refus.empty();
+        problemes = verifieCommeLeJeu(temporaire, ecrit, taille_image);
+        return !contientErreur(problemes);
     });
-    if (!refus.empty()) {
-        for (ProblemeNiveau p : refus) {
+    if (contientErreur(problemes)) {
+        for (ProblemeNiveau p : problemes) {
+            if (p.avertissement)
+                continue;
             const bool image = p.lieu == "tileset path";
             p.ligne = image ? importe.ligne_image : importe.ligne_carte;
             std::cerr << formateProbleme(image ? affichable(importe.fichier_image) : carte, p) << "\n";
@@ -101,7 +103,8 @@ int commandeImport(const OptionsImport& options) {
     }
     if (!echec.empty())
         return refuse("import", echec + ", expected a writable path for the level file");
-    // The level just written, reported exactly as `check` reports it, from what was read before the rename.
+    // The level just written, reported exactly as `check` reports it, from what was read and checked before
+    // the rename.
     std::cout << niveau << ": written from " << carte << std::endl;
-    return rapporteNiveau(niveau, ecrit, false);
+    return rapporteNiveau(niveau, ecrit, taille_image, rapportNiveau(ecrit, taille_image, std::move(problemes)), false);
 }

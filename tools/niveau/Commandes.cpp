@@ -5,10 +5,16 @@
 #include <map>
 #include <ostream>
 
+#include "Demarrage.hpp"
+
 void litNiveau(ArrayMap& carte, const std::string& fichier) {
     std::streambuf* const tampon = std::cout.rdbuf(nullptr);
     carte.genereMap(fichier);
     std::cout.rdbuf(tampon);
+}
+
+sf::Vector2u tailleTileset(const ArrayMap& carte) {
+    return carte.estOuvert() ? tailleImage(carte.m_chemin_tileset) : sf::Vector2u(0, 0);
 }
 
 void ecritProblemes(std::ostream& flux, const std::string& fichier, const std::vector<ProblemeNiveau>& problemes) {

@@ -4,6 +4,7 @@
 // The level tool's subcommands, each with what its command line gave it and its help text; the
 // command line itself is read in orpa_niveau.cpp. Each returns the tool's exit status.
 
+#include <SFML/System/Vector2.hpp>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -46,9 +47,15 @@ extern const char* const aide_check;
 extern const char* const usage_check;
 int commandeCheck(const OptionsCheck& options);
 
-/// What check prints about the level `fichier`, already read into `carte`: its report, its summary when the
+/// The size of the tileset image of the level read into `carte`, as the game's checks take it: 0 x 0 when the
+/// level file could not be read or the image cannot be.
+sf::Vector2u tailleTileset(const ArrayMap& carte);
+
+/// What check prints about the level `fichier`, already read into `carte`, from `problemes`, its report
+/// (rapportNiveau) with its tileset image of `image` pixels (tailleTileset): its problems, its summary when the
 /// game plays it; returns its status.
-int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, bool strict);
+int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u image,
+                   std::vector<ProblemeNiveau> problemes, bool strict);
 
 /// `preview FILE OUT.png [--scale S]`: draws the whole level into a PNG image.
 struct OptionsPreview {

@@ -5,10 +5,12 @@
 #include <zlib.h>
 #include <zstd.h>
 
+#include "TexteNiveau.hpp"
+
 namespace {
 
 std::string octets(std::size_t n) {
-    return std::to_string(n) + (n == 1 ? " byte" : " bytes");
+    return texte_niveau::compte(static_cast<std::int64_t>(n), "byte");
 }
 
 // zlib's and gzip's deflate streams: inflateInit2 with 15 + 32 tells the two apart by their header.

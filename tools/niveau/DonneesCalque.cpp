@@ -31,7 +31,7 @@ std::string messageGidIllisible(std::string_view texte) {
 }
 
 std::string celluleNumero(std::size_t k, std::size_t largeur) {
-    return "cell (" + std::to_string(k % largeur) + ", " + std::to_string(k / largeur) + ")";
+    return texte_niveau::cellule(static_cast<std::int64_t>(k % largeur), static_cast<std::int64_t>(k / largeur));
 }
 
 std::string messageNombreDeCases(std::size_t trouvees, bool trop, std::size_t largeur, std::size_t hauteur) {
@@ -39,6 +39,17 @@ std::string messageNombreDeCases(std::size_t trouvees, bool trop, std::size_t la
     return (trop ? "more than " + std::to_string(cases) : std::to_string(trouvees)) +
            (trop || trouvees != 1 ? " cells" : " cell") + " of data, expected " + std::to_string(largeur) + " x " +
            std::to_string(hauteur) + " = " + std::to_string(cases);
+}
+
+std::string messageCompressionInconnue(const std::string& nom) {
+    return "compression " + texte_niveau::cite(nom) + ", expected zlib, gzip, zstd or none";
+}
+
+DecodeurCalque decodeurEnErreur(std::string erreur) {
+    return [erreur = std::move(erreur)](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& sortie) {
+        sortie = erreur;
+        return false;
+    };
 }
 
 bool litDonneesCsv(std::string_view texte, std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,

@@ -3,7 +3,7 @@
 
 // A tile layer's data in the forms Tiled writes it, turned into gids: CSV text, or base64 of little-endian
 // 32-bit gids, compressed or not. The XML form (one element per cell) and JSON's array are read by their
-// formats' readers with litGid and the count messages here. Every reader stops at W x H cells.
+// formats' readers with the messages here, the XML form with litGid too. Every reader stops at W x H cells.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CarteTiled.hpp"
 #include "Decompression.hpp"
 
 /// Reads a gid written in decimal, as CSV and XML attributes hold it: digits only, at most 2^32 - 1.
@@ -24,6 +25,13 @@ std::string celluleNumero(std::size_t k, std::size_t largeur);
 
 /// "N cells of data, expected W x H = M", or "more than M cells..." when `trop` is true.
 std::string messageNombreDeCases(std::size_t trouvees, bool trop, std::size_t largeur, std::size_t hauteur);
+
+/// What is wrong with a compression that compressionNommee does not know, for a message.
+std::string messageCompressionInconnue(const std::string& nom);
+
+/// The decoder of a layer whose data no reader can decode (none at all, an unknown encoding or compression):
+/// it always fails with `erreur`.
+DecodeurCalque decodeurEnErreur(std::string erreur);
 
 /// Reads CSV data: gids separated by commas, with any white space around them and one comma allowed after
 /// the last, as Tiled reads it. Returns false with `erreur` set for a value that is no gid, an empty value,

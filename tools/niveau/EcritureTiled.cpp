@@ -3,7 +3,11 @@
 #include <charconv>
 #include <cstdint>
 
+#include "TexteNiveau.hpp"
+
 const char* const nom_tileset_obstacle = "obstacle";
+const char* const nom_calque_tuiles = "tiles";
+const char* const nom_calque_obstacles = "obstacles";
 
 namespace {
 
@@ -151,10 +155,8 @@ std::string verifieTexteCarte(const std::string& texte) {
         const std::int32_t point = pointDeCode(texte, i);
         if (point < 0)
             return "is not UTF-8 text (byte " + std::to_string(debut) + ")";
-        if ((point < 0x20 && point != '\t') || point == 0x7F) {
-            const char* chiffres = "0123456789abcdef";
-            return std::string("holds the control character \\x") + chiffres[point >> 4] + chiffres[point & 15];
-        }
+        if ((point < 0x20 && point != '\t') || point == 0x7F)
+            return "holds the control character " + texte_niveau::affichable(std::string(1, static_cast<char>(point)));
     }
     return "";
 }
@@ -184,7 +186,7 @@ std::string ecritTmx(const CarteExportee& carte) {
          "\" tilewidth=\"" + tw + "\" tileheight=\"" + th + "\" tilecount=\"1\" columns=\"1\">\n";
     t += "  <image source=\"" + xml(carte.image_obstacle) + "\" width=\"" + tw + "\" height=\"" + th + "\"/>\n";
     t += " </tileset>\n";
-    const char* const noms[2] = {"tiles", "obstacles"};
+    const char* const noms[2] = {nom_calque_tuiles, nom_calque_obstacles};
     for (int i = 0; i < 2; ++i) {
         t +=
             " <layer id=\"" + nombre(i + 1) + "\" name=\"" + noms[i] + "\" width=\"" + W + "\" height=\"" + H + "\">\n";
@@ -206,7 +208,7 @@ std::string ecritTmj(const CarteExportee& carte) {
     t += " \"height\":" + H + ",\n";
     t += " \"infinite\":false,\n";
     t += " \"layers\":[\n";
-    const char* const noms[2] = {"tiles", "obstacles"};
+    const char* const noms[2] = {nom_calque_tuiles, nom_calque_obstacles};
     for (int i = 0; i < 2; ++i) {
         t += "        {\n";
         t += "         \"data\":";

@@ -34,8 +34,12 @@ std::string ecritTmx(const CarteExportee& carte);
 /// The TMJ text of `carte`, in Tiled's own layout: keys sorted, "/" written "\/", no line feed at the end.
 std::string ecritTmj(const CarteExportee& carte);
 
-/// The name of the obstacle tileset and of its layer in every exported map.
+/// The name of the obstacle tileset in every exported map.
 extern const char* const nom_tileset_obstacle;
+
+/// The names of the layers of tiles and of obstacles, which export writes and import looks for.
+extern const char* const nom_calque_tuiles;
+extern const char* const nom_calque_obstacles;
 
 /// Empty when `texte` can be written into a map and read back unchanged: UTF-8 without control characters
 /// other than the tab. Otherwise what is wrong, for a message ("holds the control character \x0d").

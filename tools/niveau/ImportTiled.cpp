@@ -11,6 +11,7 @@
 
 #include <sys/stat.h>
 
+#include "EcritureTiled.hpp"
 #include "LectureTmj.hpp"
 #include "LectureTmx.hpp"
 
@@ -19,9 +20,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using texte_niveau::texte;
-
-const char* const tiles = "tiles";
-const char* const obstacles = "obstacles";
 
 // Some cells of a layer, for a message: the first few and how many in all.
 class ListeCellules {
@@ -45,6 +43,12 @@ private:
     std::vector<std::int64_t> m_premieres;
     std::size_t m_total = 0;
 };
+
+// Whether the text of a map or tileset file is XML (TMX, TSX) rather than JSON: its first non-blank character.
+bool estXml(const std::string& texte) {
+    const std::size_t debut = texte.find_first_not_of(" \t\r\n");
+    return debut != std::string::npos && texte[debut] == '<';
+}
 
 // A tileset as messages name it: by its name, or by its file until that is read.
 std::string nomTileset(const TilesetTiled& t) {
@@ -157,7 +161,7 @@ private:
                        texte(calques_tuiles_max) + " (the game shows one, and obstacles come from another)");
             return false;
         }
-        for (const char* nom : {tiles, obstacles}) {
+        for (const char* nom : {nom_calque_tuiles, nom_calque_obstacles}) {
             const CalqueTiled* trouve = nullptr;
             for (const CalqueTiled* c : de_tuiles) {
                 if (c->nom != nom)
@@ -172,7 +176,7 @@ private:
                 }
                 trouve = c;
             }
-            (nom == tiles ? calque_tuiles : calque_obstacles) = trouve;
+            (nom == nom_calque_tuiles ? calque_tuiles : calque_obstacles) = trouve;
         }
         if (!calque_tuiles) {
             std::vector<const CalqueTiled*> autres;
@@ -327,10 +331,7 @@ private:
             return false;
         }
         m_niveau.lus.push_back({chemin, "the map's tileset"});
-        const std::size_t debut = contenu.find_first_not_of(" \t\r\n");
-        const bool xml = debut != std::string::npos && contenu[debut] == '<';
-        const bool lu = xml ? litTsx(std::move(contenu), chemin, t, m_avis) : litTsj(contenu, chemin, t, m_avis);
-        return lu;
+        return estXml(contenu) ? litTsx(std::move(contenu), chemin, t, m_avis) : litTsj(contenu, chemin, t, m_avis);
     }
 
     // The art tileset is one image cut in tiles of the map's size, edge to edge, as the game cuts it.
@@ -429,16 +430,39 @@ private:
     void choisitCheminTileset(const TilesetTiled& art) {
         const std::string image = relatifA(art.image, art.fichier);
         const std::string vu = cheminVu(image, fs::current_path().string());
-        m_niveau.fichier_image = art.fichier;
-        m_niveau.ligne_image = art.ligne_image;
         m_niveau.lus.push_back({image, "the art tileset's image"});
-        m_niveau.chemin_tileset = vu;
-        if (!m_carte.a_chemin_tileset)
-            return;
+        const bool propriete = m_carte.a_chemin_tileset && proprieteRetenue(image, vu);
+        if (propriete) {
+            m_niveau.chemin_tileset = m_carte.chemin_tileset;
+            m_niveau.fichier_image = m_carte.fichier;
+            m_niveau.ligne_image = m_carte.ligne_chemin_tileset;
+            m_niveau.lus.push_back({m_carte.chemin_tileset, "the level's tileset"});
+        } else {
+            m_niveau.chemin_tileset = vu;
+            m_niveau.fichier_image = art.fichier;
+            m_niveau.ligne_image = art.ligne_image;
+        }
+        // The path is the header's first field: a "|" would end it early and a line end the header itself, so
+        // that the level would name another tileset, or no level at all. Export refuses what it could not write.
+        const std::string& chemin = m_niveau.chemin_tileset;
+        std::string defaut = verifieTexteCarte(chemin);
+        if (defaut.empty() && chemin.find('|') != std::string::npos)
+            defaut = "holds \"|\"";
+        if (!defaut.empty())
+            m_avis.push_back(refusTiled(m_niveau.fichier_image, m_niveau.ligne_image,
+                                        propriete ? "map property orpa.tileset" : nomTileset(art),
+                                        (propriete ? cite(chemin) : "its image's path " + cite(chemin)) + " " + defaut +
+                                            ", expected a path the level's header holds as its first field: UTF-8 "
+                                            "text without \"|\" or control characters"));
+    }
+
+    // Whether orpa.tileset is the header's path: not when it is empty or names another image than `image`, the
+    // art tileset's (`vu` from the working folder), which then wins with a warning.
+    bool proprieteRetenue(const std::string& image, const std::string& vu) {
         if (m_carte.chemin_tileset.empty()) {
             avertit(m_carte.ligne_chemin_tileset, "map property orpa.tileset",
                     "empty, expected the level's tileset path; the level uses " + cite(vu));
-            return;
+            return false;
         }
         std::error_code erreur;
         const bool autre = fs::exists(m_carte.chemin_tileset, erreur) && fs::exists(image, erreur) &&
@@ -447,12 +471,9 @@ private:
             avertit(m_carte.ligne_chemin_tileset, "map property orpa.tileset",
                     cite(m_carte.chemin_tileset) + " is another image than the art tileset's " + cite(vu) +
                         ", expected the same file; the level uses " + cite(vu) + ", the image Tiled shows");
-            return;
+            return false;
         }
-        m_niveau.chemin_tileset = m_carte.chemin_tileset;
-        m_niveau.fichier_image = m_carte.fichier;
-        m_niveau.ligne_image = m_carte.ligne_chemin_tileset;
-        m_niveau.lus.push_back({m_carte.chemin_tileset, "the level's tileset"});
+        return true;
     }
 
     CarteTiled& m_carte;
@@ -500,10 +521,8 @@ bool importeCarte(const std::string& texte, const std::string& fichier, const Le
         return false;
     }
     CarteTiled carte;
-    const std::size_t debut = texte.find_first_not_of(" \t\r\n");
-    const bool xml = debut != std::string::npos && texte[debut] == '<';
     const std::size_t avant = avis.size();
-    const bool lue = xml ? litTmx(texte, fichier, carte, avis) : litTmj(texte, fichier, carte, avis);
+    const bool lue = estXml(texte) ? litTmx(texte, fichier, carte, avis) : litTmj(texte, fichier, carte, avis);
     if (!lue || avis.size() != avant)
         return false;
     niveau = NiveauImporte{};

@@ -112,6 +112,24 @@ private:
     std::vector<AvisTiled>& m_refus;
 };
 
+// The file parsed, when it is a `sorte` ("map" or "tileset") as Tiled saves it: an object whose "type", if
+// any, says so. Else null, refused.
+std::shared_ptr<json> parseSorte(const std::string& texte, const std::string& fichier, const char* sorte,
+                                 std::vector<AvisTiled>& refus) {
+    std::shared_ptr<json> doc = parse(texte, fichier, refus);
+    if (!doc)
+        return nullptr;
+    const json& racine = *doc;
+    if (!racine.is_object() || (racine.contains("type") && racine["type"] != sorte)) {
+        refus.push_back(refusTiled(fichier, 0, "JSON",
+                                   (racine.is_object() ? "\"type\" " + Membres::apercu(racine["type"])
+                                                       : "the document is " + Membres::apercu(racine)) +
+                                       ", expected a " + sorte + " as Tiled saves it"));
+        return nullptr;
+    }
+    return doc;
+}
+
 // The member `cle` of `objet` when it is an array, else an empty array.
 const json& tableau(const json& objet, const char* cle) {
     static const json rien = json::array();
@@ -171,19 +189,13 @@ DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
     const std::string encodage = texteOu(calque, "encoding", "csv");
     const auto donnees = calque.find("data");
     if (donnees == calque.end())
-        return [](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-            erreur = "no \"data\", expected the layer's cells";
-            return false;
-        };
+        return decodeurEnErreur("no \"data\", expected the layer's cells");
     const json* valeur = &*donnees;
     if (encodage == "base64") {
         const std::string nom_compression = texteOu(calque, "compression", "");
         Compression compression = Compression::aucune;
         if (!compressionNommee(nom_compression, compression))
-            return [nom_compression](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-                erreur = "compression " + cite(nom_compression) + ", expected zlib, gzip, zstd or none";
-                return false;
-            };
+            return decodeurEnErreur(messageCompressionInconnue(nom_compression));
         return [doc, valeur, compression](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                                           std::string& erreur) {
             if (!valeur->is_string()) {
@@ -194,10 +206,7 @@ DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
         };
     }
     if (encodage != "csv")
-        return [encodage](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-            erreur = "encoding " + cite(encodage) + ", expected csv or base64";
-            return false;
-        };
+        return decodeurEnErreur("encoding " + cite(encodage) + ", expected csv or base64");
     return
         [doc, valeur](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids, std::string& erreur) {
             if (!valeur->is_array()) {
@@ -283,19 +292,11 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
 
 bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& carte, std::vector<AvisTiled>& refus) {
     const std::size_t refus_avant = refus.size();
-    const std::shared_ptr<json> doc = parse(texte, fichier, refus);
+    const std::shared_ptr<json> doc = parseSorte(texte, fichier, "map", refus);
     if (!doc)
         return false;
     const json& racine = *doc;
-    if (!racine.is_object() || (racine.contains("type") && racine["type"] != "map")) {
-        refus.push_back(refusTiled(fichier, 0, "JSON",
-                                   (racine.is_object() ? "\"type\" " + Membres::apercu(racine["type"])
-                                                       : "the document is " + Membres::apercu(racine)) +
-                                       ", expected a map as Tiled saves it"));
-        return false;
-    }
     carte.fichier = fichier;
-    carte.document = doc;
     Membres membres(fichier, refus);
     membres.chaine(racine, "orientation", "map", carte.orientation);
     carte.infinie = Membres::booleen(racine, "infinite", false);
@@ -336,16 +337,9 @@ bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& ca
 bool litTsj(const std::string& texte, const std::string& fichier, TilesetTiled& tileset,
             std::vector<AvisTiled>& refus) {
     const std::size_t refus_avant = refus.size();
-    const std::shared_ptr<json> doc = parse(texte, fichier, refus);
+    const std::shared_ptr<json> doc = parseSorte(texte, fichier, "tileset", refus);
     if (!doc)
         return false;
-    if (!doc->is_object() || (doc->contains("type") && (*doc)["type"] != "tileset")) {
-        refus.push_back(refusTiled(fichier, 0, "JSON",
-                                   (doc->is_object() ? "\"type\" " + Membres::apercu((*doc)["type"])
-                                                     : "the document is " + Membres::apercu(*doc)) +
-                                       ", expected a tileset as Tiled saves it"));
-        return false;
-    }
     litDefinitionTileset(*doc, fichier, tileset, refus);
     return refus.size() == refus_avant;
 }

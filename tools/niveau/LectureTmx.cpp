@@ -1,7 +1,6 @@
 #include "LectureTmx.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <string_view>
@@ -28,7 +27,9 @@ struct DocumentXml {
     int ligneDe(const pugi::xml_node& noeud) const { return ligneDe(noeud.offset_debug()); }
 };
 
-std::shared_ptr<DocumentXml> parse(std::string texte, const std::string& fichier, std::vector<AvisTiled>& refus) {
+// The file parsed, when its root element is <`racine`>, as Tiled saves a map or a tileset; else null, refused.
+std::shared_ptr<DocumentXml> parse(std::string texte, const std::string& fichier, const char* racine,
+                                   std::vector<AvisTiled>& refus) {
     auto doc = std::make_shared<DocumentXml>();
     doc->texte = std::move(texte);
     doc->debuts_de_ligne.push_back(0);
@@ -40,6 +41,13 @@ std::shared_ptr<DocumentXml> parse(std::string texte, const std::string& fichier
     if (!resultat) {
         refus.push_back(refusTiled(fichier, doc->ligneDe(resultat.offset), "XML",
                                    std::string(resultat.description()) + ", expected a file saved by Tiled"));
+        return nullptr;
+    }
+    const pugi::xml_node element = doc->document.document_element();
+    if (std::string_view(element.name()) != racine) {
+        refus.push_back(refusTiled(fichier, doc->ligneDe(element), "XML",
+                                   "the root element is <" + std::string(element.name()).substr(0, 40) +
+                                       ">, expected <" + racine + "> as Tiled saves a " + racine));
         return nullptr;
     }
     return doc;
@@ -150,10 +158,7 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
 // The decoder of a tile layer's <data>, reading from the document that `doc` keeps alive.
 DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& donnees) {
     if (!donnees)
-        return [](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-            erreur = "no <data> element, expected the layer's cells";
-            return false;
-        };
+        return decodeurEnErreur("no <data> element, expected the layer's cells");
     const std::string encodage = donnees.attribute("encoding").value();
     const std::string nom_compression = donnees.attribute("compression").value();
     if (encodage == "csv")
@@ -164,20 +169,14 @@ DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml
     if (encodage == "base64") {
         Compression compression = Compression::aucune;
         if (!compressionNommee(nom_compression, compression))
-            return [nom_compression](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-                erreur = "compression " + cite(nom_compression) + ", expected zlib, gzip, zstd or none";
-                return false;
-            };
+            return decodeurEnErreur(messageCompressionInconnue(nom_compression));
         return [doc, donnees, compression](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                                            std::string& erreur) {
             return litDonneesBase64(donnees.text().get(), compression, largeur, hauteur, gids, erreur);
         };
     }
     if (!encodage.empty())
-        return [encodage](std::size_t, std::size_t, std::vector<std::uint32_t>&, std::string& erreur) {
-            erreur = "encoding " + cite(encodage) + ", expected csv, base64 or none (XML)";
-            return false;
-        };
+        return decodeurEnErreur("encoding " + cite(encodage) + ", expected csv, base64 or none (XML)");
     // One <tile gid="..."/> per cell, <tile/> for an empty one.
     return [doc, donnees](std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                           std::string& erreur) {
@@ -266,18 +265,11 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
 
 bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, std::vector<AvisTiled>& refus) {
     const std::size_t refus_avant = refus.size();
-    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, refus);
+    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, "map", refus);
     if (!doc)
         return false;
     const pugi::xml_node racine = doc->document.document_element();
-    if (std::string_view(racine.name()) != "map") {
-        refus.push_back(refusTiled(fichier, doc->ligneDe(racine), "XML",
-                                   "the root element is <" + std::string(racine.name()).substr(0, 40) +
-                                       ">, expected <map> as Tiled saves a map"));
-        return false;
-    }
     carte.fichier = fichier;
-    carte.document = doc;
     carte.ligne = doc->ligneDe(racine);
     carte.orientation = racine.attribute("orientation").value();
     carte.infinie = std::string_view(racine.attribute("infinite").value()) == "1";
@@ -319,16 +311,9 @@ bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, st
 
 bool litTsx(std::string texte, const std::string& fichier, TilesetTiled& tileset, std::vector<AvisTiled>& refus) {
     const std::size_t refus_avant = refus.size();
-    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, refus);
+    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, "tileset", refus);
     if (!doc)
         return false;
-    const pugi::xml_node racine = doc->document.document_element();
-    if (std::string_view(racine.name()) != "tileset") {
-        refus.push_back(refusTiled(fichier, doc->ligneDe(racine), "XML",
-                                   "the root element is <" + std::string(racine.name()).substr(0, 40) +
-                                       ">, expected <tileset> as Tiled saves a tileset"));
-        return false;
-    }
-    litDefinitionTileset(*doc, racine, fichier, tileset, refus);
+    litDefinitionTileset(*doc, doc->document.document_element(), fichier, tileset, refus);
     return refus.size() == refus_avant;
 }

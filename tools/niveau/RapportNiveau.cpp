@@ -33,23 +33,6 @@ bool litEntete(const ArrayMap& carte, Entete& entete) {
     return entete.W >= 1 && entete.H >= 1 && entete.W * entete.H <= limites_niveau::cases_max;
 }
 
-// Where entry k of a block of rows comes from: the loader reads the entries of lines `premiere` to
-// `derniere` in file order, whatever each line's length, so entry k is not always on the row k / W.
-struct Origine {
-    std::int64_t ligne; ///< loader line, 0 for the header
-    std::int64_t champ;
-};
-
-std::vector<Origine> origines(const ArrayMap& carte, std::int64_t premiere, std::int64_t derniere, std::size_t nombre) {
-    const std::vector<int>& champs = carte.getChampsParLigne();
-    std::vector<Origine> resultat;
-    resultat.reserve(nombre);
-    for (std::int64_t l = premiere; l <= derniere && l < static_cast<std::int64_t>(champs.size()); ++l)
-        for (int f = 0; f < champs[static_cast<std::size_t>(l)] && resultat.size() < nombre; ++f)
-            resultat.push_back(Origine{l, f});
-    return resultat;
-}
-
 void verifieChampsEntete(const ArrayMap& carte, std::vector<ProblemeNiveau>& problemes) {
     if (carte.getNombreLignes() == 0)
         return;
@@ -192,6 +175,16 @@ std::int64_t ligneDePresence(const ArrayMap& carte, const Entete& e, std::int64_
 
 } // namespace
 
+std::vector<Origine> origines(const ArrayMap& carte, std::int64_t premiere, std::int64_t derniere, std::size_t nombre) {
+    const std::vector<int>& champs = carte.getChampsParLigne();
+    std::vector<Origine> resultat;
+    resultat.reserve(nombre);
+    for (std::int64_t l = premiere; l <= derniere && l < static_cast<std::int64_t>(champs.size()); ++l)
+        for (int f = 0; f < champs[static_cast<std::size_t>(l)] && resultat.size() < nombre; ++f)
+            resultat.push_back(Origine{l, f});
+    return resultat;
+}
+
 PlageCases casesDepartHeros(const ArrayMap& carte) {
     Entete e{};
     if (!litEntete(carte, e))
@@ -225,11 +218,16 @@ std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u ta
         const std::vector<ProblemeNiveau> image = verifieTileset(carte, taille_image);
         problemes.insert(problemes.end(), image.begin(), image.end());
     }
+    return rapportNiveau(carte, taille_image, std::move(problemes));
+}
+
+std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u taille_image,
+                                          std::vector<ProblemeNiveau> du_jeu) {
     const std::vector<ProblemeNiveau> auteur = avertissementsAuteur(carte, taille_image);
-    problemes.insert(problemes.end(), auteur.begin(), auteur.end());
-    std::stable_sort(problemes.begin(), problemes.end(),
+    du_jeu.insert(du_jeu.end(), auteur.begin(), auteur.end());
+    std::stable_sort(du_jeu.begin(), du_jeu.end(),
                      [](const ProblemeNiveau& a, const ProblemeNiveau& b) { return a.ligne < b.ligne; });
-    return problemes;
+    return du_jeu;
 }
 
 std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u taille_image,

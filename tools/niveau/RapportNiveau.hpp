@@ -18,6 +18,17 @@ struct PlageCases {
     bool vide() const { return x1 < x0 || y1 < y0; }
 };
 
+/// Where an entry of a block of rows comes from: the loader reads the entries of a block's lines in file order,
+/// whatever each line's length, so entry k is not always on the row k / W.
+struct Origine {
+    std::int64_t ligne; ///< loader line, 0 for the header
+    std::int64_t champ;
+};
+
+/// The origin of each of the first `nombre` entries that the loader reads from lines `premiere` to `derniere`
+/// (0 being the header): for the tile rows, 1 to H; for the presence rows, H + 1 to the last line.
+std::vector<Origine> origines(const ArrayMap& carte, std::int64_t premiere, std::int64_t derniere, std::size_t nombre);
+
 /// The cells that the hero's box covers (with positive area) where the game places him, clipped to
 /// the grid. Empty for a header whose tile size or level size is unusable.
 PlageCases casesDepartHeros(const ArrayMap& carte);
@@ -30,6 +41,11 @@ std::vector<ProblemeNiveau> avertissementsAuteur(const ArrayMap& carte, sf::Vect
 /// Every problem of the level: the game's checks of the file and of its tileset, then the warnings
 /// above, in line order.
 std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u taille_image);
+
+/// The same from `du_jeu`, the game's checks of the level and its tileset already run (verifieNiveauEtTileset,
+/// when they find no error): the warnings above added, in line order.
+std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u taille_image,
+                                          std::vector<ProblemeNiveau> du_jeu);
 
 /// The one line that describes a level the game accepts: sizes, tileset, blocked cells and the start, and
 /// with an `analyse`, how many of the free cells inside the outer ring the hero reaches.
