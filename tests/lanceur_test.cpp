@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -184,6 +187,35 @@ TEST_F(Lanceur, LeavesOtherMissingFilesToTheGame) {
     EXPECT_NE(e.erreurs.find("map/base_map.txt:1: tileset path: \"art/absent.png\" cannot be loaded"),
               std::string::npos)
         << e.erreurs;
+}
+
+// A FIFO or a device in the level's place never ends a read: the launcher leaves it to the game, which says
+// what it is at once.
+TEST_F(Lanceur, LeavesALevelThatIsNotAFileToTheGame) {
+    copieLeNiveauLivre();
+    const fs::path fichier = dossier.chemin() / "map" / "base_map.txt";
+    const struct {
+        const char* nom;
+        std::function<void()> remplace;
+        const char* erreur;
+    } cas[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(fichier.c_str(), 0644), 0); },
+         "map/base_map.txt: level file: is not a regular file (a FIFO)"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", fichier); },
+         "map/base_map.txt: level file: is not a regular file (a character device)"},
+    };
+    outils::ServeurX serveur;
+    for (const auto& c : cas) {
+        fs::remove(fichier);
+        c.remplace();
+        const Execution e =
+            outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, environnement(&serveur));
+        EXPECT_TRUE(e.fini) << c.nom << ": the launcher did not end";
+        EXPECT_EQ(e.statut, 255) << c.nom << ": " << e.erreurs;
+        EXPECT_EQ(e.erreurs.rfind("orpa: playing " + fichier.string() + ", the level of the current folder\n", 0), 0u)
+            << c.nom << ": " << e.erreurs;
+        EXPECT_NE(e.erreurs.find(c.erreur), std::string::npos) << c.nom << ": " << e.erreurs;
+    }
 }
 
 // Reached through a link, as from a folder of one's own on the PATH, it still finds the game and its level.
