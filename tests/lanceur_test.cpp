@@ -73,10 +73,8 @@ protected:
     static Execution joue(const fs::path& dossier, const fs::path& niveau) {
         outils::ServeurX serveur;
         outils::Processus jeu(lanceur().string(), {}, dossier, environnement(&serveur));
-        // Elsewhere than the game: each program's captured output is kept in the folder it runs in.
-        const outils::DossierTemp regard_depuis;
-        const Execution regard = outils::execute(ORPA_VERIFIE_FENETRE, {niveau.string(), "60"}, regard_depuis.chemin(),
-                                                 delai_max, environnement(&serveur));
+        const Execution regard =
+            outils::execute(ORPA_VERIFIE_FENETRE, {niveau.string(), "60"}, dossier, delai_max, environnement(&serveur));
         EXPECT_EQ(regard.statut, 0) << regard.erreurs << "\nthe launcher's stderr: " << jeu.erreurs();
         if (regard.statut != 0)
             jeu.tue(); // the window was never asked to close
