@@ -166,11 +166,10 @@ TEST_P(JeuHostile, EndsPromptlyWithOneLine) {
     const std::unique_ptr<outils::Processus> autre = cas.prepare(dossier);
     if (cas.affichage)
         outils::assureAffichage();
-    std::vector<std::string> env = outils::environnement(cas.affichage);
-    if (!cas.autre_affichage.empty())
-        env.push_back("DISPLAY=" + cas.autre_affichage);
     const Execution execution =
-        outils::execute(ORPA_BINAIRE, {}, dossier.chemin(), std::chrono::seconds(60), std::move(env));
+        outils::execute(ORPA_BINAIRE, {}, dossier.chemin(), std::chrono::seconds(60),
+                        cas.autre_affichage.empty() ? outils::environnement(cas.affichage)
+                                                    : outils::environnementSur(cas.autre_affichage));
     ASSERT_TRUE(execution.fini) << "the game did not end";
     EXPECT_EQ(execution.statut, cas.statut) << execution.erreurs;
     EXPECT_EQ(execution.sortie, "");

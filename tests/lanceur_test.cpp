@@ -54,27 +54,19 @@ protected:
     static fs::path lanceur() { return prefixe() / "games" / "orpa"; }
     static fs::path donnees() { return prefixe() / "share" / "games" / "orpa"; }
 
-    // This process's environment with the display of `serveur`, or with none.
-    static std::vector<std::string> environnement(const outils::ServeurX* serveur) {
-        std::vector<std::string> env = outils::environnement(false);
-        if (serveur)
-            env.push_back("DISPLAY=" + serveur->nom());
-        return env;
-    }
-
     // Runs `programme` in `dossier` to its end, with no display: the game, once started, says so and ends.
     static Execution lanceSansAffichage(const fs::path& dossier, const std::vector<std::string>& arguments = {},
                                         const fs::path& programme = lanceur()) {
-        return outils::execute(programme.string(), arguments, dossier, delai_max, environnement(nullptr));
+        return outils::execute(programme.string(), arguments, dossier, delai_max, outils::environnement(false));
     }
 
     // Starts the launcher in `dossier` on a private X server, has verifie_fenetre check that the window shows
     // the level of `niveau` and close it, and returns the launcher's standard error and status.
     static Execution joue(const fs::path& dossier, const fs::path& niveau) {
         outils::ServeurX serveur;
-        outils::Processus jeu(lanceur().string(), {}, dossier, environnement(&serveur));
-        const Execution regard =
-            outils::execute(ORPA_VERIFIE_FENETRE, {niveau.string(), "60"}, dossier, delai_max, environnement(&serveur));
+        outils::Processus jeu(lanceur().string(), {}, dossier, outils::environnementSur(serveur.nom()));
+        const Execution regard = outils::execute(ORPA_VERIFIE_FENETRE, {niveau.string(), "60"}, dossier, delai_max,
+                                                 outils::environnementSur(serveur.nom()));
         EXPECT_EQ(regard.statut, 0) << regard.erreurs << "\nthe launcher's stderr: " << jeu.erreurs();
         if (regard.statut != 0)
             jeu.tue(); // the window was never asked to close
@@ -180,7 +172,8 @@ TEST_F(Lanceur, LeavesOtherMissingFilesToTheGame) {
     const std::string niveau = outils::litFichier(fichier);
     dossier.ecrit("map/base_map.txt", "art/absent.png" + niveau.substr(niveau.find('|')));
     outils::ServeurX serveur;
-    const Execution e = outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, environnement(&serveur));
+    const Execution e =
+        outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, outils::environnementSur(serveur.nom()));
     EXPECT_EQ(e.statut, 255) << e.erreurs;
     EXPECT_NE(e.erreurs.find("map/base_map.txt:1: tileset path: \"art/absent.png\" cannot be loaded"),
               std::string::npos)
@@ -206,8 +199,8 @@ TEST_F(Lanceur, LeavesALevelThatIsNotAFileToTheGame) {
     for (const auto& c : cas) {
         fs::remove(fichier);
         c.remplace();
-        const Execution e =
-            outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, environnement(&serveur));
+        const Execution e = outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max,
+                                            outils::environnementSur(serveur.nom()));
         EXPECT_TRUE(e.fini) << c.nom << ": the launcher did not end";
         EXPECT_EQ(e.statut, 255) << c.nom << ": " << e.erreurs;
         EXPECT_EQ(e.erreurs.rfind("orpa: playing " + fichier.string() + ", the level of the current folder\n", 0), 0u)
