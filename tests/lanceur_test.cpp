@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "DossierTemp.hpp"
+#include "PartieVerifiee.hpp"
 #include "Processus.hpp"
 #include "ServeurX.hpp"
 #include "outils_test.hpp"
@@ -63,15 +64,11 @@ protected:
     // Starts the launcher in `dossier` on a private X server, has verifie_fenetre check that the window shows
     // the level of `niveau` and close it, and returns the launcher's standard error and status.
     static Execution joue(const fs::path& dossier, const fs::path& niveau) {
-        outils::ServeurX serveur;
-        outils::Processus jeu(lanceur().string(), {}, dossier, outils::environnementSur(serveur.nom()));
-        const Execution regard = outils::execute(ORPA_VERIFIE_FENETRE, {niveau.string(), "60"}, dossier, delai_max,
-                                                 outils::environnementSur(serveur.nom()));
-        EXPECT_EQ(regard.statut, 0) << regard.erreurs << "\nthe launcher's stderr: " << jeu.erreurs();
-        if (regard.statut != 0)
-            jeu.tue(); // the window was never asked to close
-        const std::optional<int> statut = jeu.attends(outils::Horloge::now() + delai_max);
-        return {statut.has_value(), statut.value_or(-1), jeu.sortie(), jeu.erreurs()};
+        const outils::PartieVerifiee partie =
+            outils::joueSousRegard(lanceur().string(), ORPA_VERIFIE_FENETRE, dossier, niveau, delai_max);
+        EXPECT_EQ(partie.verification.statut, 0)
+            << partie.verification.erreurs << "\nthe launcher's stderr: " << partie.jeu.erreurs;
+        return partie.jeu;
     }
 
     // An author's folder: the shipped level and its images copied, as the manual page suggests.
