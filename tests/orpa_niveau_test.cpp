@@ -21,6 +21,7 @@
 #include "ImagesEssai.hpp"
 #include "NiveauEssai.hpp"
 #include "Processus.hpp"
+#include "ServeurX.hpp"
 #include "outils_test.hpp"
 
 namespace fs = std::filesystem;
@@ -403,7 +404,7 @@ sf::Color attendu(int px, int py, int c) {
 class ApercuEchelle : public OrpaNiveau, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ApercuEchelle, ShowsEveryCellAndItsMarks) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     const double echelle = std::atof(GetParam());
     niveau(niveau_fixture);
     const Execution e = lance(dossier.chemin(), {"preview", "cartes/niveau.txt", "apercu.png", "--scale", GetParam()});
@@ -441,7 +442,7 @@ INSTANTIATE_TEST_SUITE_P(Echelles, ApercuEchelle, ::testing::Values("1", "0.5", 
 // every cell its veil over the tile, on its left edge its outline. A 48-pixel level with a closed room
 // (blue), and one of 24-pixel tiles that the hero's box walks over (orange).
 TEST_F(OrpaNiveau, PreviewMarksUnreachableCellsAndObstaclesThatDoNotHold) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     const sf::Color rouge(255, 0, 0, 96), orange(255, 150, 0, 96), bleu(40, 90, 255, 96);
     const struct {
         const char* nom;
@@ -517,9 +518,8 @@ class ApercuRefuse : public OrpaNiveau, public ::testing::WithParamInterface<Cas
 TEST_P(ApercuRefuse, SaysWhyAndWritesNothing) {
     const CasRefus& cas = GetParam();
     const bool taille = cas.erreur == "MAX";
-    if (taille) {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the size limit is read from the driver";
-    }
+    if (cas.affichage)
+        outils::assureAffichage(); // the preview needs an X server, and the size limit is read from its driver
     niveau(cas.niveau);
     std::vector<std::string> arguments{"preview", "cartes/niveau.txt", "apercu.png"};
     arguments.insert(arguments.end(), cas.arguments.begin(), cas.arguments.end());
@@ -575,7 +575,7 @@ TEST_F(OrpaNiveau, PreviewNeverWritesOverItsInputs) {
 }
 
 TEST_F(OrpaNiveau, PreviewCannotWriteIntoAMissingFolder) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     niveau(niveau_fixture);
     const Execution e = lance(dossier.chemin(), {"preview", "cartes/niveau.txt", "absent/apercu.png"});
     EXPECT_EQ(e.statut, 1);
@@ -584,7 +584,7 @@ TEST_F(OrpaNiveau, PreviewCannotWriteIntoAMissingFolder) {
 
 // A level exactly as wide as the largest texture is drawn; one more cell is refused.
 TEST_F(OrpaNiveau, PreviewLimitIsTheLargestTexture) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     const unsigned maximum = tailleTextureMax();
     ASSERT_EQ(maximum % 32, 0u);
     ecritTileset(dossier.chemin() / "tiles" / "etroit.png", 32);
