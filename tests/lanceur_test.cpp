@@ -8,13 +8,13 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DossierTemp.hpp"
+#include "NiveauEssai.hpp"
 #include "PartieVerifiee.hpp"
 #include "Processus.hpp"
 #include "ServeurX.hpp"
@@ -26,19 +26,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using outils::Execution;
+using outils::lignesDe;
 
 // Generous: the same tests run against a build with AddressSanitizer on a busy machine.
 const auto delai_max = 60s;
-
-std::vector<std::string> lignes(const std::string& texte) {
-    std::vector<std::string> resultat;
-    std::size_t debut = 0;
-    for (std::size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1)
-        resultat.push_back(texte.substr(debut, fin - debut));
-    if (debut < texte.size())
-        resultat.push_back(texte.substr(debut));
-    return resultat;
-}
 
 class Lanceur : public ::testing::Test {
 protected:
@@ -84,16 +75,17 @@ TEST_F(Lanceur, PlaysTheShippedLevelFromAFolderWithoutOne) {
     const Execution e = joue(dossier.chemin(), donnees());
     EXPECT_TRUE(e.fini);
     EXPECT_EQ(e.statut, 0) << e.erreurs;
-    ASSERT_FALSE(lignes(e.erreurs).empty());
-    EXPECT_EQ(lignes(e.erreurs)[0], "orpa: playing the shipped level, " + donnees().string() +
-                                        "/map/base_map.txt (no map/base_map.txt in " + dossier.chemin().string() + ")");
+    ASSERT_FALSE(lignesDe(e.erreurs).empty());
+    EXPECT_EQ(lignesDe(e.erreurs)[0], "orpa: playing the shipped level, " + donnees().string() +
+                                          "/map/base_map.txt (no map/base_map.txt in " + dossier.chemin().string() +
+                                          ")");
 }
 
 // An author's own level, different from the shipped one in its first rows of tiles, is the one on screen.
 TEST_F(Lanceur, PlaysTheLevelOfTheCurrentFolder) {
     copieLeNiveauLivre();
     const fs::path fichier = dossier.chemin() / "map" / "base_map.txt";
-    std::vector<std::string> l = lignes(outils::litFichier(fichier));
+    std::vector<std::string> l = lignesDe(outils::litFichier(fichier));
     ASSERT_GT(l.size(), 3u);
     for (std::size_t i = 1; i <= 2; ++i) {
         std::string rangee;
@@ -101,15 +93,12 @@ TEST_F(Lanceur, PlaysTheLevelOfTheCurrentFolder) {
             rangee += (n ? "|" : "") + std::to_string((n + i) % 6);
         l[i] = rangee;
     }
-    std::ofstream ecriture(fichier, std::ios::binary | std::ios::trunc);
-    for (const std::string& ligne : l)
-        ecriture << ligne << '\n';
-    ecriture.close();
+    outils::ecritFichier(fichier, outils::joint(l));
 
     const Execution e = joue(dossier.chemin(), dossier.chemin());
     EXPECT_EQ(e.statut, 0) << e.erreurs;
-    ASSERT_FALSE(lignes(e.erreurs).empty());
-    EXPECT_EQ(lignes(e.erreurs)[0], "orpa: playing " + fichier.string() + ", the level of the current folder");
+    ASSERT_FALSE(lignesDe(e.erreurs).empty());
+    EXPECT_EQ(lignesDe(e.erreurs)[0], "orpa: playing " + fichier.string() + ", the level of the current folder");
 }
 
 // A folder made by hand may hold only its level: the launcher names each image the game would miss, with the
@@ -137,7 +126,7 @@ TEST_F(Lanceur, NamesTheImagesAnAuthorsFolderLacksAndHowToCopyThem) {
 
         const Execution e = lanceSansAffichage(auteur.chemin());
         EXPECT_EQ(e.statut, 1) << c.nom;
-        const std::vector<std::string> l = lignes(e.erreurs);
+        const std::vector<std::string> l = lignesDe(e.erreurs);
         ASSERT_EQ(l.size(), c.manquants.size()) << c.nom << ": " << e.erreurs;
         for (std::size_t i = 0; i < l.size(); ++i) {
             const std::string& image = c.manquants[i];
@@ -154,9 +143,9 @@ TEST_F(Lanceur, NamesTheImagesAnAuthorsFolderLacksAndHowToCopyThem) {
         // Complete now: the launcher starts the game, which finds no display here.
         const Execution ensuite = lanceSansAffichage(auteur.chemin());
         EXPECT_EQ(ensuite.statut, 1) << c.nom;
-        EXPECT_EQ(lignes(ensuite.erreurs).at(0), "orpa: playing " +
-                                                     (auteur.chemin() / "map" / "base_map.txt").string() +
-                                                     ", the level of the current folder")
+        EXPECT_EQ(lignesDe(ensuite.erreurs).at(0), "orpa: playing " +
+                                                       (auteur.chemin() / "map" / "base_map.txt").string() +
+                                                       ", the level of the current folder")
             << c.nom;
         EXPECT_NE(ensuite.erreurs.find("orpa: no X display"), std::string::npos) << c.nom << ": " << ensuite.erreurs;
     }
@@ -213,9 +202,10 @@ TEST_F(Lanceur, FindsItsFilesThroughALink) {
     fs::create_directories(ailleurs);
     const Execution e = lanceSansAffichage(ailleurs, {}, dossier.chemin() / "orpa");
     EXPECT_EQ(e.statut, 1) << e.erreurs;
-    ASSERT_EQ(lignes(e.erreurs).size(), 2u) << e.erreurs;
-    EXPECT_EQ(lignes(e.erreurs)[0].rfind("orpa: playing the shipped level, " + donnees().string(), 0), 0u) << e.erreurs;
-    EXPECT_EQ(lignes(e.erreurs)[1].rfind("orpa: no X display", 0), 0u) << e.erreurs;
+    ASSERT_EQ(lignesDe(e.erreurs).size(), 2u) << e.erreurs;
+    EXPECT_EQ(lignesDe(e.erreurs)[0].rfind("orpa: playing the shipped level, " + donnees().string(), 0), 0u)
+        << e.erreurs;
+    EXPECT_EQ(lignesDe(e.erreurs)[1].rfind("orpa: no X display", 0), 0u) << e.erreurs;
 }
 
 TEST_F(Lanceur, TakesNoArguments) {

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,19 +29,12 @@ namespace {
 
 using outils::couleurTuile;
 using outils::Execution;
+using outils::lignesDe;
 
 // The driver's texture limit, read through the context kept for the whole run.
 unsigned tailleTextureMax() {
     outils::gardeContexte();
     return sf::Texture::getMaximumSize();
-}
-
-std::vector<std::string> lignes(const std::string& texte) {
-    std::vector<std::string> resultat;
-    std::istringstream flux(texte);
-    for (std::string ligne; std::getline(flux, ligne);)
-        resultat.push_back(ligne);
-    return resultat;
 }
 
 // Runs the tool with `arguments` in `dossier`; without `affichage` the child has no DISPLAY.
@@ -121,7 +113,7 @@ TEST_P(CheckCas, PrintsEveryProblemWithItsLine) {
     const Execution e = check();
     EXPECT_EQ(e.statut, cas.statut);
     EXPECT_EQ(e.erreurs, "");
-    const std::vector<std::string> vues = lignes(e.sortie);
+    const std::vector<std::string> vues = lignesDe(e.sortie);
     ASSERT_EQ(vues.size(), cas.lignes.size()) << e.sortie;
     for (std::size_t i = 0; i < vues.size(); ++i)
         EXPECT_EQ(vues[i].substr(0, cas.lignes[i].size()), cas.lignes[i]) << "line " << i << " of\n" << e.sortie;
@@ -293,7 +285,7 @@ TEST_F(OrpaNiveau, CheckRefusesWhatCannotBeALevelPromptly) {
             outils::execute(ORPA_NIVEAU, {"check", "cartes/niveau.txt"}, dossier.chemin(), std::chrono::seconds(120));
         ASSERT_TRUE(e.fini) << "check did not end";
         EXPECT_EQ(e.statut, c.statut);
-        EXPECT_EQ(lignes(e.sortie).at(0), c.premiere_ligne);
+        EXPECT_EQ(lignesDe(e.sortie).at(0), c.premiere_ligne);
         if (c.statut == 0) {
             EXPECT_NE(e.sortie.find("the hero reaches 1398099 of the 1398099 free cells"), std::string::npos);
         }
@@ -331,7 +323,7 @@ TEST_F(OrpaNiveau, CheckReportsEveryLevelAndStrictCountsWarnings) {
         const Execution e = lance(dossier.chemin(), c.arguments);
         EXPECT_EQ(e.statut, c.statut);
         EXPECT_EQ(e.erreurs, "");
-        const std::vector<std::string> vues = lignes(e.sortie);
+        const std::vector<std::string> vues = lignesDe(e.sortie);
         ASSERT_EQ(vues.size(), c.lignes.size()) << e.sortie;
         for (std::size_t i = 0; i < vues.size(); ++i)
             EXPECT_EQ(vues[i].rfind(c.lignes[i], 0), 0u) << vues[i];
@@ -345,7 +337,7 @@ TEST_F(OrpaNiveau, CheckSumsUpAWarningThatComesManyTimes) {
     niveau(variante(0, "tilesets/Pelmur.png|48|48|4|3"));
     const Execution e = check();
     EXPECT_EQ(e.statut, 0);
-    const std::vector<std::string> vues = lignes(e.sortie);
+    const std::vector<std::string> vues = lignesDe(e.sortie);
     ASSERT_EQ(vues.size(), 2u) << e.sortie;
     // The sheet holds one column of two 48-pixel tiles: numbers 0 and 1. Six of the twelve cells hold 2 or 3.
     EXPECT_EQ(vues[0], f + "2: warning: tile numbers not in the tileset: 6 of them: cell (2, 0) (line 2), cell (3, 0) "
@@ -636,7 +628,7 @@ TEST_P(LigneDeCommande, HelpOrUsage) {
         EXPECT_EQ(e.sortie.rfind(cas.debut, 0), 0u) << e.sortie;
         EXPECT_EQ(e.erreurs, "");
     } else {
-        const std::vector<std::string> l = lignes(e.erreurs);
+        const std::vector<std::string> l = lignesDe(e.erreurs);
         EXPECT_TRUE(std::any_of(l.begin(), l.end(), [&](const std::string& ligne) {
             return ligne.rfind(cas.debut, 0) == 0;
         })) << e.erreurs;
