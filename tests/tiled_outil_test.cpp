@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "ArrayMap.hpp"
 #include "Decompression.hpp"
@@ -37,18 +33,6 @@ const fs::path racine = ORPA_SOURCE_DIR;
 // ---------------------------------------------------------------------------------------------
 // Programs
 
-// A program found in PATH, as the shell would find it.
-std::string programme(const std::string& nom) {
-    const char* chemin = std::getenv("PATH");
-    std::istringstream dossiers(chemin ? chemin : "/usr/bin");
-    for (std::string dossier; std::getline(dossiers, dossier, ':');) {
-        const fs::path candidat = fs::path(dossier) / nom;
-        if (access(candidat.c_str(), X_OK) == 0)
-            return candidat.string();
-    }
-    return nom;
-}
-
 // Qt without a display, and a runtime folder of its own so that it has nothing to warn about.
 std::vector<std::string> environnementQt(const fs::path& dossier) {
     const fs::path runtime = dossier / ".runtime";
@@ -65,11 +49,11 @@ Execution orpaNiveau(const fs::path& dossier, const std::vector<std::string>& ar
 }
 
 Execution tiled(const fs::path& dossier, const std::vector<std::string>& arguments) {
-    return outils::execute(programme("tiled"), arguments, dossier, std::nullopt, environnementQt(dossier));
+    return outils::execute("tiled", arguments, dossier, std::nullopt, environnementQt(dossier));
 }
 
 Execution tmxrasterizer(const fs::path& dossier, const std::vector<std::string>& arguments) {
-    return outils::execute(programme("tmxrasterizer"), arguments, dossier, std::nullopt, environnementQt(dossier));
+    return outils::execute("tmxrasterizer", arguments, dossier, std::nullopt, environnementQt(dossier));
 }
 
 std::string resume(const Execution& e) {
