@@ -19,8 +19,11 @@ ldflags=$(dpkg-buildflags --get LDFLAGS)
 SOURCE_DATE_EPOCH=$(dpkg-parsechangelog -l packaging/changelog -S Timestamp)
 export SOURCE_DATE_EPOCH
 
-cmake --preset paquet -B "$build" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# Only what the package holds is built: the benchmarks, the fixtures and the asset generator are never shipped.
+# cpack's install would build everything first; it takes what these targets made instead.
+cmake --preset paquet -B "$build" -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" \
+    -DCMAKE_SKIP_INSTALL_ALL_DEPENDENCY=ON >/dev/null
+cmake --build "$build" -j"$(nproc)" --target orpa orpa-niveau orpa_docs_paquet
 rm -f "$build"/orpa_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)
 ls "$build"/orpa_*.deb

@@ -35,13 +35,13 @@
 
 namespace fs = std::filesystem;
 using outils::Horloge;
+using outils::intervalle_sondage;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Generous: the same tests run against a build with AddressSanitizer on a busy machine.
 const auto delai_max = 20s;
-const auto intervalle_sondage = 10ms;
 
 // The game lets the arrow of its last press through again only once its step clock, restarted when it
 // handled the release, reads more than 100 whole milliseconds: 101 ms at the least. Its sf::Clock and
@@ -233,20 +233,14 @@ Display* connecte(const outils::ServeurX& serveur) {
     return display;
 }
 
-// The environment of this process with the display set to `serveur`.
-std::vector<std::string> environnementSur(const outils::ServeurX& serveur) {
-    std::vector<std::string> env = outils::environnement(false);
-    env.push_back("DISPLAY=" + serveur.nom());
-    return env;
-}
-
 // The running game: started in the fixture folder on a private server, watched and driven
 // through its own client connection, and always reaped. The connection is made first: a server
 // left without clients while the game starts up would reset under it.
 class Partie {
 public:
     Partie(const outils::ServeurX& serveur, const Dossier& dossier)
-        : m_display(connecte(serveur)), m_jeu(ORPA_BINAIRE, {}, dossier.chemin(), environnementSur(serveur)) {}
+        : m_display(connecte(serveur)),
+          m_jeu(ORPA_BINAIRE, {}, dossier.chemin(), outils::environnementSur(serveur.nom())) {}
 
     ~Partie() { XCloseDisplay(m_display); }
     Partie(const Partie&) = delete;

@@ -17,6 +17,7 @@
 #include "ImagesEssai.hpp"
 #include "LimitesNiveau.hpp"
 #include "NiveauEssai.hpp"
+#include "PartieVerifiee.hpp"
 #include "Processus.hpp"
 #include "ServeurX.hpp"
 #include "outils_test.hpp"
@@ -35,7 +36,7 @@ using outils::premieresLignes;
 using outils::texteNiveau;
 
 // Runs the game in `dossier`. A run that has not ended after `attente` is ended and reported as not
-// finished: for a refused level that is a failure, for an accepted one what should happen.
+// finished.
 Execution lanceJeu(const fs::path& dossier, std::chrono::milliseconds attente) {
     outils::assureAffichage();
     return outils::execute(ORPA_BINAIRE, {}, dossier, attente);
@@ -166,11 +167,10 @@ TEST_P(JeuHostile, EndsPromptlyWithOneLine) {
     const std::unique_ptr<outils::Processus> autre = cas.prepare(dossier);
     if (cas.affichage)
         outils::assureAffichage();
-    std::vector<std::string> env = outils::environnement(cas.affichage);
-    if (!cas.autre_affichage.empty())
-        env.push_back("DISPLAY=" + cas.autre_affichage);
     const Execution execution =
-        outils::execute(ORPA_BINAIRE, {}, dossier.chemin(), std::chrono::seconds(60), std::move(env));
+        outils::execute(ORPA_BINAIRE, {}, dossier.chemin(), std::chrono::seconds(60),
+                        cas.autre_affichage.empty() ? outils::environnement(cas.affichage)
+                                                    : outils::environnementSur(cas.autre_affichage));
     ASSERT_TRUE(execution.fini) << "the game did not end";
     EXPECT_EQ(execution.statut, cas.statut) << execution.erreurs;
     EXPECT_EQ(execution.sortie, "");
@@ -237,14 +237,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "orpa: cannot open the X display \":4095\"; the game needs a graphical session", ":4095"}),
     outils::nomDuCas<CasHostile>);
 
-// A mistake in the checks would refuse good levels too: the game must still start and keep running.
-TEST(ValidationJeu, AcceptedLevelKeepsRunning) {
+// A mistake in the checks would refuse good levels too: the game must still draw the level and keep running
+// until its window is closed.
+TEST(ValidationJeu, AcceptedLevelIsDrawnAndRunsUntilClosed) {
     DossierTemp dossier;
     outils::ecritTileset(dossier.chemin() / "tilesets" / "t.png", 2, 1);
     outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
     dossier.ecrit(fichier_niveau, avecLigne(lignesNiveau({"tilesets/t.png", 48, 48, 8, 6}), 8, "0|1|0|0|0|0|0|0|"));
-    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(2));
-    EXPECT_FALSE(execution.fini) << "status " << execution.statut << "\n" << execution.erreurs;
+    const outils::PartieVerifiee partie = outils::joueSousRegard(ORPA_BINAIRE, ORPA_VERIFIE_FENETRE, dossier.chemin(),
+                                                                 dossier.chemin(), std::chrono::seconds(60));
+    EXPECT_EQ(partie.verification.statut, 0)
+        << partie.verification.erreurs << "\nthe game's stderr: " << partie.jeu.erreurs;
+    const Execution& execution = partie.jeu;
+    EXPECT_TRUE(execution.fini) << "the game did not end when its window was closed";
+    EXPECT_EQ(execution.statut, 0) << execution.erreurs;
     EXPECT_EQ(execution.sortie, "");
     EXPECT_EQ(execution.erreurs.find("map/base_map.txt"), std::string::npos) << execution.erreurs;
 }

@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "DossierTemp.hpp"
+#include "NiveauEssai.hpp"
+#include "PartieVerifiee.hpp"
 #include "Processus.hpp"
 #include "ServeurX.hpp"
 #include "outils_test.hpp"
@@ -22,19 +26,10 @@ namespace {
 
 using namespace std::chrono_literals;
 using outils::Execution;
+using outils::lignesDe;
 
 // Generous: the same tests run against a build with AddressSanitizer on a busy machine.
 const auto delai_max = 60s;
-
-std::vector<std::string> lignes(const std::string& texte) {
-    std::vector<std::string> resultat;
-    std::size_t debut = 0;
-    for (std::size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1)
-        resultat.push_back(texte.substr(debut, fin - debut));
-    if (debut < texte.size())
-        resultat.push_back(texte.substr(debut));
-    return resultat;
-}
 
 class Lanceur : public ::testing::Test {
 protected:
@@ -51,34 +46,20 @@ protected:
     static fs::path lanceur() { return prefixe() / "games" / "orpa"; }
     static fs::path donnees() { return prefixe() / "share" / "games" / "orpa"; }
 
-    // This process's environment with the display of `serveur`, or with none.
-    static std::vector<std::string> environnement(const outils::ServeurX* serveur) {
-        std::vector<std::string> env = outils::environnement(false);
-        if (serveur)
-            env.push_back("DISPLAY=" + serveur->nom());
-        return env;
-    }
-
     // Runs `programme` in `dossier` to its end, with no display: the game, once started, says so and ends.
     static Execution lanceSansAffichage(const fs::path& dossier, const std::vector<std::string>& arguments = {},
                                         const fs::path& programme = lanceur()) {
-        return outils::execute(programme.string(), arguments, dossier, delai_max, environnement(nullptr));
+        return outils::execute(programme.string(), arguments, dossier, delai_max, outils::environnement(false));
     }
 
     // Starts the launcher in `dossier` on a private X server, has verifie_fenetre check that the window shows
     // the level of `niveau` and close it, and returns the launcher's standard error and status.
     static Execution joue(const fs::path& dossier, const fs::path& niveau) {
-        outils::ServeurX serveur;
-        outils::Processus jeu(lanceur().string(), {}, dossier, environnement(&serveur));
-        // Elsewhere than the game: each program's captured output is kept in the folder it runs in.
-        const outils::DossierTemp regard_depuis;
-        const Execution regard = outils::execute(ORPA_VERIFIE_FENETRE, {niveau.string(), "60"}, regard_depuis.chemin(),
-                                                 delai_max, environnement(&serveur));
-        EXPECT_EQ(regard.statut, 0) << regard.erreurs << "\nthe launcher's stderr: " << jeu.erreurs();
-        if (regard.statut != 0)
-            jeu.tue(); // the window was never asked to close
-        const std::optional<int> statut = jeu.attends(outils::Horloge::now() + delai_max);
-        return {statut.has_value(), statut.value_or(-1), jeu.sortie(), jeu.erreurs()};
+        const outils::PartieVerifiee partie =
+            outils::joueSousRegard(lanceur().string(), ORPA_VERIFIE_FENETRE, dossier, niveau, delai_max);
+        EXPECT_EQ(partie.verification.statut, 0)
+            << partie.verification.erreurs << "\nthe launcher's stderr: " << partie.jeu.erreurs;
+        return partie.jeu;
     }
 
     // An author's folder: the shipped level and its images copied, as the manual page suggests.
@@ -94,16 +75,17 @@ TEST_F(Lanceur, PlaysTheShippedLevelFromAFolderWithoutOne) {
     const Execution e = joue(dossier.chemin(), donnees());
     EXPECT_TRUE(e.fini);
     EXPECT_EQ(e.statut, 0) << e.erreurs;
-    ASSERT_FALSE(lignes(e.erreurs).empty());
-    EXPECT_EQ(lignes(e.erreurs)[0], "orpa: playing the shipped level, " + donnees().string() +
-                                        "/map/base_map.txt (no map/base_map.txt in " + dossier.chemin().string() + ")");
+    ASSERT_FALSE(lignesDe(e.erreurs).empty());
+    EXPECT_EQ(lignesDe(e.erreurs)[0], "orpa: playing the shipped level, " + donnees().string() +
+                                          "/map/base_map.txt (no map/base_map.txt in " + dossier.chemin().string() +
+                                          ")");
 }
 
 // An author's own level, different from the shipped one in its first rows of tiles, is the one on screen.
 TEST_F(Lanceur, PlaysTheLevelOfTheCurrentFolder) {
     copieLeNiveauLivre();
     const fs::path fichier = dossier.chemin() / "map" / "base_map.txt";
-    std::vector<std::string> l = lignes(outils::litFichier(fichier));
+    std::vector<std::string> l = lignesDe(outils::litFichier(fichier));
     ASSERT_GT(l.size(), 3u);
     for (std::size_t i = 1; i <= 2; ++i) {
         std::string rangee;
@@ -111,15 +93,12 @@ TEST_F(Lanceur, PlaysTheLevelOfTheCurrentFolder) {
             rangee += (n ? "|" : "") + std::to_string((n + i) % 6);
         l[i] = rangee;
     }
-    std::ofstream ecriture(fichier, std::ios::binary | std::ios::trunc);
-    for (const std::string& ligne : l)
-        ecriture << ligne << '\n';
-    ecriture.close();
+    outils::ecritFichier(fichier, outils::joint(l));
 
     const Execution e = joue(dossier.chemin(), dossier.chemin());
     EXPECT_EQ(e.statut, 0) << e.erreurs;
-    ASSERT_FALSE(lignes(e.erreurs).empty());
-    EXPECT_EQ(lignes(e.erreurs)[0], "orpa: playing " + fichier.string() + ", the level of the current folder");
+    ASSERT_FALSE(lignesDe(e.erreurs).empty());
+    EXPECT_EQ(lignesDe(e.erreurs)[0], "orpa: playing " + fichier.string() + ", the level of the current folder");
 }
 
 // A folder made by hand may hold only its level: the launcher names each image the game would miss, with the
@@ -147,7 +126,7 @@ TEST_F(Lanceur, NamesTheImagesAnAuthorsFolderLacksAndHowToCopyThem) {
 
         const Execution e = lanceSansAffichage(auteur.chemin());
         EXPECT_EQ(e.statut, 1) << c.nom;
-        const std::vector<std::string> l = lignes(e.erreurs);
+        const std::vector<std::string> l = lignesDe(e.erreurs);
         ASSERT_EQ(l.size(), c.manquants.size()) << c.nom << ": " << e.erreurs;
         for (std::size_t i = 0; i < l.size(); ++i) {
             const std::string& image = c.manquants[i];
@@ -164,9 +143,9 @@ TEST_F(Lanceur, NamesTheImagesAnAuthorsFolderLacksAndHowToCopyThem) {
         // Complete now: the launcher starts the game, which finds no display here.
         const Execution ensuite = lanceSansAffichage(auteur.chemin());
         EXPECT_EQ(ensuite.statut, 1) << c.nom;
-        EXPECT_EQ(lignes(ensuite.erreurs).at(0), "orpa: playing " +
-                                                     (auteur.chemin() / "map" / "base_map.txt").string() +
-                                                     ", the level of the current folder")
+        EXPECT_EQ(lignesDe(ensuite.erreurs).at(0), "orpa: playing " +
+                                                       (auteur.chemin() / "map" / "base_map.txt").string() +
+                                                       ", the level of the current folder")
             << c.nom;
         EXPECT_NE(ensuite.erreurs.find("orpa: no X display"), std::string::npos) << c.nom << ": " << ensuite.erreurs;
     }
@@ -179,11 +158,41 @@ TEST_F(Lanceur, LeavesOtherMissingFilesToTheGame) {
     const std::string niveau = outils::litFichier(fichier);
     dossier.ecrit("map/base_map.txt", "art/absent.png" + niveau.substr(niveau.find('|')));
     outils::ServeurX serveur;
-    const Execution e = outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, environnement(&serveur));
+    const Execution e =
+        outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, outils::environnementSur(serveur.nom()));
     EXPECT_EQ(e.statut, 255) << e.erreurs;
     EXPECT_NE(e.erreurs.find("map/base_map.txt:1: tileset path: \"art/absent.png\" cannot be loaded"),
               std::string::npos)
         << e.erreurs;
+}
+
+// A FIFO or a device in the level's place never ends a read: the launcher leaves it to the game, which says
+// what it is at once.
+TEST_F(Lanceur, LeavesALevelThatIsNotAFileToTheGame) {
+    copieLeNiveauLivre();
+    const fs::path fichier = dossier.chemin() / "map" / "base_map.txt";
+    const struct {
+        const char* nom;
+        std::function<void()> remplace;
+        const char* erreur;
+    } cas[] = {
+        {"FIFO", [&] { ASSERT_EQ(mkfifo(fichier.c_str(), 0644), 0); },
+         "map/base_map.txt: level file: is not a regular file (a FIFO)"},
+        {"link to /dev/zero", [&] { fs::create_symlink("/dev/zero", fichier); },
+         "map/base_map.txt: level file: is not a regular file (a character device)"},
+    };
+    outils::ServeurX serveur;
+    for (const auto& c : cas) {
+        fs::remove(fichier);
+        c.remplace();
+        const Execution e = outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max,
+                                            outils::environnementSur(serveur.nom()));
+        EXPECT_TRUE(e.fini) << c.nom << ": the launcher did not end";
+        EXPECT_EQ(e.statut, 255) << c.nom << ": " << e.erreurs;
+        EXPECT_EQ(e.erreurs.rfind("orpa: playing " + fichier.string() + ", the level of the current folder\n", 0), 0u)
+            << c.nom << ": " << e.erreurs;
+        EXPECT_NE(e.erreurs.find(c.erreur), std::string::npos) << c.nom << ": " << e.erreurs;
+    }
 }
 
 // Reached through a link, as from a folder of one's own on the PATH, it still finds the game and its level.
@@ -193,9 +202,10 @@ TEST_F(Lanceur, FindsItsFilesThroughALink) {
     fs::create_directories(ailleurs);
     const Execution e = lanceSansAffichage(ailleurs, {}, dossier.chemin() / "orpa");
     EXPECT_EQ(e.statut, 1) << e.erreurs;
-    ASSERT_EQ(lignes(e.erreurs).size(), 2u) << e.erreurs;
-    EXPECT_EQ(lignes(e.erreurs)[0].rfind("orpa: playing the shipped level, " + donnees().string(), 0), 0u) << e.erreurs;
-    EXPECT_EQ(lignes(e.erreurs)[1].rfind("orpa: no X display", 0), 0u) << e.erreurs;
+    ASSERT_EQ(lignesDe(e.erreurs).size(), 2u) << e.erreurs;
+    EXPECT_EQ(lignesDe(e.erreurs)[0].rfind("orpa: playing the shipped level, " + donnees().string(), 0), 0u)
+        << e.erreurs;
+    EXPECT_EQ(lignesDe(e.erreurs)[1].rfind("orpa: no X display", 0), 0u) << e.erreurs;
 }
 
 TEST_F(Lanceur, TakesNoArguments) {

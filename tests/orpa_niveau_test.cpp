@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "ImagesEssai.hpp"
 #include "NiveauEssai.hpp"
 #include "Processus.hpp"
+#include "ServeurX.hpp"
 #include "outils_test.hpp"
 
 namespace fs = std::filesystem;
@@ -29,19 +29,12 @@ namespace {
 
 using outils::couleurTuile;
 using outils::Execution;
+using outils::lignesDe;
 
 // The driver's texture limit, read through the context kept for the whole run.
 unsigned tailleTextureMax() {
     outils::gardeContexte();
     return sf::Texture::getMaximumSize();
-}
-
-std::vector<std::string> lignes(const std::string& texte) {
-    std::vector<std::string> resultat;
-    std::istringstream flux(texte);
-    for (std::string ligne; std::getline(flux, ligne);)
-        resultat.push_back(ligne);
-    return resultat;
 }
 
 // Runs the tool with `arguments` in `dossier`; without `affichage` the child has no DISPLAY.
@@ -120,7 +113,7 @@ TEST_P(CheckCas, PrintsEveryProblemWithItsLine) {
     const Execution e = check();
     EXPECT_EQ(e.statut, cas.statut);
     EXPECT_EQ(e.erreurs, "");
-    const std::vector<std::string> vues = lignes(e.sortie);
+    const std::vector<std::string> vues = lignesDe(e.sortie);
     ASSERT_EQ(vues.size(), cas.lignes.size()) << e.sortie;
     for (std::size_t i = 0; i < vues.size(); ++i)
         EXPECT_EQ(vues[i].substr(0, cas.lignes[i].size()), cas.lignes[i]) << "line " << i << " of\n" << e.sortie;
@@ -292,7 +285,7 @@ TEST_F(OrpaNiveau, CheckRefusesWhatCannotBeALevelPromptly) {
             outils::execute(ORPA_NIVEAU, {"check", "cartes/niveau.txt"}, dossier.chemin(), std::chrono::seconds(120));
         ASSERT_TRUE(e.fini) << "check did not end";
         EXPECT_EQ(e.statut, c.statut);
-        EXPECT_EQ(lignes(e.sortie).at(0), c.premiere_ligne);
+        EXPECT_EQ(lignesDe(e.sortie).at(0), c.premiere_ligne);
         if (c.statut == 0) {
             EXPECT_NE(e.sortie.find("the hero reaches 1398099 of the 1398099 free cells"), std::string::npos);
         }
@@ -330,7 +323,7 @@ TEST_F(OrpaNiveau, CheckReportsEveryLevelAndStrictCountsWarnings) {
         const Execution e = lance(dossier.chemin(), c.arguments);
         EXPECT_EQ(e.statut, c.statut);
         EXPECT_EQ(e.erreurs, "");
-        const std::vector<std::string> vues = lignes(e.sortie);
+        const std::vector<std::string> vues = lignesDe(e.sortie);
         ASSERT_EQ(vues.size(), c.lignes.size()) << e.sortie;
         for (std::size_t i = 0; i < vues.size(); ++i)
             EXPECT_EQ(vues[i].rfind(c.lignes[i], 0), 0u) << vues[i];
@@ -344,7 +337,7 @@ TEST_F(OrpaNiveau, CheckSumsUpAWarningThatComesManyTimes) {
     niveau(variante(0, "tilesets/Pelmur.png|48|48|4|3"));
     const Execution e = check();
     EXPECT_EQ(e.statut, 0);
-    const std::vector<std::string> vues = lignes(e.sortie);
+    const std::vector<std::string> vues = lignesDe(e.sortie);
     ASSERT_EQ(vues.size(), 2u) << e.sortie;
     // The sheet holds one column of two 48-pixel tiles: numbers 0 and 1. Six of the twelve cells hold 2 or 3.
     EXPECT_EQ(vues[0], f + "2: warning: tile numbers not in the tileset: 6 of them: cell (2, 0) (line 2), cell (3, 0) "
@@ -403,7 +396,7 @@ sf::Color attendu(int px, int py, int c) {
 class ApercuEchelle : public OrpaNiveau, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ApercuEchelle, ShowsEveryCellAndItsMarks) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     const double echelle = std::atof(GetParam());
     niveau(niveau_fixture);
     const Execution e = lance(dossier.chemin(), {"preview", "cartes/niveau.txt", "apercu.png", "--scale", GetParam()});
@@ -441,7 +434,7 @@ INSTANTIATE_TEST_SUITE_P(Echelles, ApercuEchelle, ::testing::Values("1", "0.5", 
 // every cell its veil over the tile, on its left edge its outline. A 48-pixel level with a closed room
 // (blue), and one of 24-pixel tiles that the hero's box walks over (orange).
 TEST_F(OrpaNiveau, PreviewMarksUnreachableCellsAndObstaclesThatDoNotHold) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     const sf::Color rouge(255, 0, 0, 96), orange(255, 150, 0, 96), bleu(40, 90, 255, 96);
     const struct {
         const char* nom;
@@ -517,9 +510,8 @@ class ApercuRefuse : public OrpaNiveau, public ::testing::WithParamInterface<Cas
 TEST_P(ApercuRefuse, SaysWhyAndWritesNothing) {
     const CasRefus& cas = GetParam();
     const bool taille = cas.erreur == "MAX";
-    if (taille) {
-        ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the size limit is read from the driver";
-    }
+    if (cas.affichage)
+        outils::assureAffichage(); // the preview needs an X server, and the size limit is read from its driver
     niveau(cas.niveau);
     std::vector<std::string> arguments{"preview", "cartes/niveau.txt", "apercu.png"};
     arguments.insert(arguments.end(), cas.arguments.begin(), cas.arguments.end());
@@ -575,7 +567,7 @@ TEST_F(OrpaNiveau, PreviewNeverWritesOverItsInputs) {
 }
 
 TEST_F(OrpaNiveau, PreviewCannotWriteIntoAMissingFolder) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     niveau(niveau_fixture);
     const Execution e = lance(dossier.chemin(), {"preview", "cartes/niveau.txt", "absent/apercu.png"});
     EXPECT_EQ(e.statut, 1);
@@ -584,7 +576,7 @@ TEST_F(OrpaNiveau, PreviewCannotWriteIntoAMissingFolder) {
 
 // A level exactly as wide as the largest texture is drawn; one more cell is refused.
 TEST_F(OrpaNiveau, PreviewLimitIsTheLargestTexture) {
-    ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the preview needs an X server";
+    outils::assureAffichage(); // the preview needs an X server
     const unsigned maximum = tailleTextureMax();
     ASSERT_EQ(maximum % 32, 0u);
     ecritTileset(dossier.chemin() / "tiles" / "etroit.png", 32);
@@ -636,7 +628,7 @@ TEST_P(LigneDeCommande, HelpOrUsage) {
         EXPECT_EQ(e.sortie.rfind(cas.debut, 0), 0u) << e.sortie;
         EXPECT_EQ(e.erreurs, "");
     } else {
-        const std::vector<std::string> l = lignes(e.erreurs);
+        const std::vector<std::string> l = lignesDe(e.erreurs);
         EXPECT_TRUE(std::any_of(l.begin(), l.end(), [&](const std::string& ligne) {
             return ligne.rfind(cas.debut, 0) == 0;
         })) << e.erreurs;

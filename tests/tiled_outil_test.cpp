@@ -7,14 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <SFML/Graphics.hpp>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/stat.h>
 
 #include "ArrayMap.hpp"
 #include "Decompression.hpp"
@@ -37,18 +33,6 @@ const fs::path racine = ORPA_SOURCE_DIR;
 // ---------------------------------------------------------------------------------------------
 // Programs
 
-// A program found in PATH, as the shell would find it.
-std::string programme(const std::string& nom) {
-    const char* chemin = std::getenv("PATH");
-    std::istringstream dossiers(chemin ? chemin : "/usr/bin");
-    for (std::string dossier; std::getline(dossiers, dossier, ':');) {
-        const fs::path candidat = fs::path(dossier) / nom;
-        if (access(candidat.c_str(), X_OK) == 0)
-            return candidat.string();
-    }
-    return nom;
-}
-
 // Qt without a display, and a runtime folder of its own so that it has nothing to warn about.
 std::vector<std::string> environnementQt(const fs::path& dossier) {
     const fs::path runtime = dossier / ".runtime";
@@ -65,11 +49,11 @@ Execution orpaNiveau(const fs::path& dossier, const std::vector<std::string>& ar
 }
 
 Execution tiled(const fs::path& dossier, const std::vector<std::string>& arguments) {
-    return outils::execute(programme("tiled"), arguments, dossier, std::nullopt, environnementQt(dossier));
+    return outils::execute("tiled", arguments, dossier, std::nullopt, environnementQt(dossier));
 }
 
 Execution tmxrasterizer(const fs::path& dossier, const std::vector<std::string>& arguments) {
-    return outils::execute(programme("tmxrasterizer"), arguments, dossier, std::nullopt, environnementQt(dossier));
+    return outils::execute("tmxrasterizer", arguments, dossier, std::nullopt, environnementQt(dossier));
 }
 
 std::string resume(const Execution& e) {
@@ -90,18 +74,21 @@ void ecritTilesetMotif(const fs::path& chemin, sf::Vector2u taille, sf::Vector2u
     outils::ecritImageDecoupee(chemin, taille, tuile, motif);
 }
 
-// A level of W x H cells of `tuile` pixels from `tileset`, as `numero` and `bloquee` say.
-outils::PlanNiveau plan(const std::string& tileset, sf::Vector2u tuile, int W, int H, outils::RegleTuiles numero,
-                        outils::RegleBlocage bloquee) {
-    outils::PlanNiveau p;
-    p.tileset = tileset;
-    p.tile_largeur = tuile.x;
-    p.tile_hauteur = tuile.y;
-    p.largeur = W;
-    p.hauteur = H;
-    p.tuile = std::move(numero);
-    p.bloquee = std::move(bloquee);
-    return p;
+// A tileset's catalogue as Tiled 1.8 saves it, for `image` cut in tiles of `tuile`, with tile `eau`, when there
+// is one, of type water and marked bloque.
+std::string catalogue(const std::string& nom, sf::Vector2u image, sf::Vector2u tuile, int eau = -1) {
+    const unsigned colonnes = image.x / tuile.x, nombre = colonnes * (image.y / tuile.y);
+    std::string texte = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"" +
+                        nom + "\" tilewidth=\"" + std::to_string(tuile.x) + "\" tileheight=\"" +
+                        std::to_string(tuile.y) + "\" tilecount=\"" + std::to_string(nombre) + "\" columns=\"" +
+                        std::to_string(colonnes) + "\">\n <image source=\"" + nom + ".png\" width=\"" +
+                        std::to_string(image.x) + "\" height=\"" + std::to_string(image.y) + "\"/>\n";
+    if (eau >= 0)
+        texte += " <tile id=\"" + std::to_string(eau) +
+                 "\" type=\"water\">\n  <properties>\n"
+                 "   <property name=\"bloque\" type=\"bool\" value=\"true\"/>\n  </properties>\n </tile>\n";
+    return texte + "</tileset>\n";
 }
 
 // The fixture levels: tiles of 48 x 48 from an image with a partial column and row, which the game and
@@ -112,6 +99,20 @@ struct Fixture {
     sf::Vector2u image;
     int W, H;
     int tuiles() const { return static_cast<int>((image.x / tuile.x) * (image.y / tuile.y)); }
+    /// Every tile is used.
+    int numero(int x, int y) const { return (x * 5 + y * 3) % tuiles(); }
+    /// The outer ring and one inner cell.
+    bool obstacle(int x, int y) const { return x == 0 || y == 0 || x == W - 1 || y == H - 1 || (x == 4 && y == 3); }
+    /// Its level, from tilesets/<nom>.png, blocked on its obstacles.
+    outils::PlanNiveau plan() const {
+        return {std::string("tilesets/") + nom + ".png",
+                tuile.x,
+                tuile.y,
+                W,
+                H,
+                [f = *this](int x, int y) { return f.numero(x, y); },
+                [f = *this](int x, int y) { return f.obstacle(x, y); }};
+    }
 };
 
 const Fixture fixtures[] = {{"t48x48", {48, 48}, {200, 150}, 7, 5}, {"t16x24", {16, 24}, {64, 72}, 9, 6}};
@@ -120,14 +121,8 @@ const Fixture fixtures[] = {{"t48x48", {48, 48}, {200, 150}, 7, 5}, {"t16x24", {
 // relative to it. Every tile is used; the outer ring and one inner cell are blocked.
 std::string ecritFixture(const outils::DossierTemp& dossier, const Fixture& f) {
     ecritTilesetMotif(dossier.chemin() / "tilesets" / (std::string(f.nom) + ".png"), f.image, f.tuile);
-    const int n = f.tuiles();
     const std::string niveau = std::string("cartes/") + f.nom + ".txt";
-    dossier.ecrit(niveau, outils::texteNiveau(plan(
-                              std::string("tilesets/") + f.nom + ".png", f.tuile, f.W, f.H,
-                              [&](int x, int y) { return (x * 5 + y * 3) % n; },
-                              [&](int x, int y) {
-                                  return x == 0 || y == 0 || x == f.W - 1 || y == f.H - 1 || (x == 4 && y == 3);
-                              })));
+    dossier.ecrit(niveau, outils::texteNiveau(f.plan()));
     return niveau;
 }
 
@@ -285,24 +280,13 @@ TEST_P(EncodagesTiled, MapsSavedByTiledImportToTheLevel) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "t16x24.png", f.image, f.tuile);
     outils::ecritTileset(dossier.chemin() / "tilesets" / "obstacle.png", 1, 1, {16, 24});
-    dossier.ecrit("tilesets/t16x24.tsx",
-                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                  "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"t16x24\" tilewidth=\"16\" tileheight=\"24\" "
-                  "tilecount=\"12\" columns=\"4\">\n"
-                  " <image source=\"t16x24.png\" width=\"64\" height=\"72\"/>\n"
-                  " <tile id=\"5\" type=\"water\">\n  <properties>\n"
-                  "   <property name=\"bloque\" type=\"bool\" value=\"true\"/>\n  </properties>\n </tile>\n"
-                  "</tileset>\n");
+    dossier.ecrit("tilesets/t16x24.tsx", catalogue("t16x24", f.image, f.tuile, 5));
 
-    auto numero = [&](int x, int y) { return (x * 5 + y * 3) % f.tuiles(); };
-    auto obstacle_ici = [&](int x, int y) {
-        return x == 0 || y == 0 || x == f.W - 1 || y == f.H - 1 || (x == 4 && y == 3);
-    };
     std::vector<std::uint32_t> tuiles, obstacles;
     for (int y = 0; y < f.H; ++y)
         for (int x = 0; x < f.W; ++x) {
-            tuiles.push_back(static_cast<std::uint32_t>(numero(x, y) + 2));
-            obstacles.push_back(obstacle_ici(x, y) ? 1 : 0);
+            tuiles.push_back(static_cast<std::uint32_t>(f.numero(x, y) + 2));
+            obstacles.push_back(f.obstacle(x, y) ? 1 : 0);
         }
     const std::string taille = "width=\"" + std::to_string(f.W) + "\" height=\"" + std::to_string(f.H) + "\"";
     dossier.ecrit("cartes/ecrite.tmx",
@@ -317,9 +301,8 @@ TEST_P(EncodagesTiled, MapsSavedByTiledImportToTheLevel) {
                       " <layer id=\"1\" name=\"tiles\" " +
                       taille + ">\n" + donnees(cas, tuiles, f.W) + " </layer>\n <layer id=\"2\" name=\"obstacles\" " +
                       taille + ">\n" + donnees(cas, obstacles, f.W) + " </layer>\n</map>\n");
-    const std::string attendu =
-        outils::texteNiveau(plan("tilesets/t16x24.png", f.tuile, f.W, f.H, numero,
-                                 [&](int x, int y) { return obstacle_ici(x, y) || numero(x, y) == 5; }));
+    outils::PlanNiveau attendu = f.plan();
+    attendu.bloquee = [&](int x, int y) { return f.obstacle(x, y) || f.numero(x, y) == 5; };
 
     // Tiled keeps the encoding a map was read with: TMX to TMX, TMX to TMJ and back.
     const std::vector<std::pair<std::string, std::string>> sauvegardes = {{"cartes/ecrite.tmx", "cartes/tiled.tmx"},
@@ -335,7 +318,7 @@ TEST_P(EncodagesTiled, MapsSavedByTiledImportToTheLevel) {
         const Execution e = orpaNiveau(dossier.chemin(), {"import", carte, "niveau.txt"});
         EXPECT_EQ(e.statut, 0) << carte << "\n" << resume(e);
         EXPECT_EQ(e.erreurs, "") << carte;
-        EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), attendu) << carte;
+        EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), outils::texteNiveau(attendu)) << carte;
     }
 }
 
@@ -354,11 +337,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EncodagesTiled, ATsjTilesetReadsLikeItsTsx) {
     outils::DossierTemp dossier;
     const std::string niveau = ecritFixture(dossier, fixtures[1]);
-    dossier.ecrit("tilesets/t16x24.tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                         "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"t16x24\" "
-                                         "tilewidth=\"16\" tileheight=\"24\" tilecount=\"12\" columns=\"4\">\n"
-                                         " <image source=\"t16x24.png\" width=\"64\" height=\"72\"/>\n"
-                                         "</tileset>\n");
+    dossier.ecrit("tilesets/t16x24.tsx", catalogue("t16x24", fixtures[1].image, fixtures[1].tuile));
     ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "cartes/carte.tmx"}).statut, 0);
     ASSERT_EQ(tiled(dossier.chemin(), {"--export-tileset", "tilesets/t16x24.tsx", "tilesets/t16x24.tsj"}).statut, 0);
     std::string carte = outils::litFichier(dossier.chemin() / "cartes" / "carte.tmx");
@@ -602,7 +581,7 @@ TEST(AllerRetour, FixtureLevelsGiveBackEveryCellTheGameReads) {
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {64, 72}, {16, 24});
     auto numero = [](int x, int y) { return (x * 7 + y) % 12; };
     auto bloquee = [](int x, int y) { return x == 0 || y == 0 || x == 8 || y == 5; };
-    const outils::PlanNiveau fixture = plan("tilesets/art.png", {16, 24}, 9, 6, numero, bloquee);
+    const outils::PlanNiveau fixture{"tilesets/art.png", 16, 24, 9, 6, numero, bloquee};
     const std::string canonique = outils::texteNiveau(fixture);
     const std::string niveaux[] = {
         outils::joint(outils::lignesNiveau(fixture), "\r\n"),
@@ -702,13 +681,7 @@ TEST(RefusExport, NeverWritesOverWhatItReadsOrAnotherImage) {
 TEST(RefusExport, FreeCellsOnBloqueTilesAreWarnedAbout) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
-    dossier.ecrit("tilesets/art.tsx", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                                      "<tileset version=\"1.8\" tiledversion=\"1.8.2\" name=\"art\" tilewidth=\"48\" "
-                                      "tileheight=\"48\" tilecount=\"4\" columns=\"2\">\n"
-                                      " <image source=\"art.png\" width=\"96\" height=\"96\"/>\n"
-                                      " <tile id=\"3\" type=\"water\">\n  <properties>\n"
-                                      "   <property name=\"bloque\" type=\"bool\" value=\"true\"/>\n"
-                                      "  </properties>\n </tile>\n</tileset>\n");
+    dossier.ecrit("tilesets/art.tsx", catalogue("art", {96, 96}, {48, 48}, 3));
     // Cell (2, 2) is free and shows tile 3, water.
     dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n3|3|3\n3|0|3\n3|3|3\n1|1|1\n1|0|1\n1|1|0\n");
     const std::string ligne = "niveau.txt:7: warning: cell (2, 2): free, but its tile 3 (water) is marked bloque in "

@@ -107,7 +107,7 @@ TEST(Decompression, RefusesShortTruncatedCorruptAndTrailingData) {
             {"short", donnees, 404, "decompresses to 400 bytes"},
             {"truncated", donnees.substr(0, donnees.size() - 3), 400, "ends before"},
             {"corrupt", std::string("\x13\x37") + donnees.substr(2), 400, "cannot be decompressed"},
-            {"trailing", donnees + "garbage", 400, ""},
+            {"trailing", donnees + "garbage", 400, "cannot be decompressed ("},
             {"empty", "", 400, "ends before"},
         };
         for (const auto& k : cas) {
