@@ -24,11 +24,7 @@ bool axe(double tuile, std::int64_t cases, std::int64_t& nombre, std::int64_t& o
     origine = static_cast<std::int64_t>(std::floor(depart / pas));
     const double cote = static_cast<double>(cases) * tuile;
     nombre = origine + static_cast<std::int64_t>(std::floor((cote - depart) / pas)) + 1;
-    // Every position is a multiple of the quarter, half or whole pixel that the step is made of; the
-    // float additions of the game stay exact while the largest one fits 24 bits of that unit.
-    const double unite = std::fmod(pas, 1.0) == 0.0 ? 1.0 : (std::fmod(pas * 2.0, 1.0) == 0.0 ? 0.5 : 0.25);
-    const double plus_grande = depart + static_cast<double>(nombre - 1 - origine) * pas;
-    return plus_grande / unite <= 16777216.0;
+    return positionsExactes(tuile, depart + static_cast<double>(nombre - 1 - origine) * pas);
 }
 
 // The cells [premiere, derniere] that the hero's bounds overlap along one axis at each position of it,
@@ -100,6 +96,14 @@ private:
 sf::Vector2f Treillis::position(std::int64_t i, std::int64_t j) const {
     return sf::Vector2f(static_cast<float>(demarrage::depart_heros + static_cast<double>(i - i0) * pas_x),
                         static_cast<float>(demarrage::depart_heros + static_cast<double>(j - j0) * pas_y));
+}
+
+bool positionsExactes(double tuile, double plus_grande) {
+    // Every position is a multiple of the quarter, half or whole pixel that the step is made of; the
+    // float additions of the game stay exact while the largest one fits 24 bits of that unit.
+    const double pas = tuile / 4.0;
+    const double unite = std::fmod(pas, 1.0) == 0.0 ? 1.0 : (std::fmod(pas * 2.0, 1.0) == 0.0 ? 0.5 : 0.25);
+    return plus_grande / unite <= 16777216.0;
 }
 
 sf::FloatRect boiteHeros(sf::Vector2f position) {

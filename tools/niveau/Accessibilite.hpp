@@ -44,6 +44,11 @@ struct Accessibilite {
     std::vector<Direction> arrivees;
 };
 
+/// Whether the game's float additions of quarter steps of a `tuile`-pixel tile (a whole number), from the
+/// hero's start, reach every position up to `plus_grande` pixels exactly: each is a multiple of the whole,
+/// half or quarter pixel that the step is made of, and a float holds 2^24 of that unit.
+bool positionsExactes(double tuile, double plus_grande);
+
 /// The hero's bounds at `position`, computed as his sprite's global bounds are: the corners of a 24 x 32
 /// frame scaled to 48 x 48 and moved by the position, in float.
 sf::FloatRect boiteHeros(sf::Vector2f position);
