@@ -134,7 +134,6 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
     const auto index = [&](std::int64_t i, std::int64_t j) { return static_cast<std::uint32_t>(i + t.colonnes * j); };
     a.positions[index(t.i0, t.j0)] = true;
     a_voir.push_back(index(t.i0, t.j0));
-    a.immobile = true;
     while (!a_voir.empty()) {
         const std::uint32_t k = a_voir.front();
         a_voir.pop_front();
@@ -142,20 +141,16 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
         const std::int64_t j = k / t.colonnes;
         const sf::Vector2f position = t.position(i, j);
         const sf::FloatRect boite = boiteHeros(position);
-        const bool depart = i == t.i0 && j == t.j0;
         for (const auto& p : pas_possibles) {
             const std::int64_t ni = i + p.di;
             const std::int64_t nj = j + p.dj;
             // The border guard keeps every accepted step inside the level; a step outside would be no
             // position of the lattice. A position already reached needs no second way there, so its step
-            // is not even asked about, but from the start, where every refusal counts.
+            // is not even asked about.
             const bool dedans = ni >= 0 && nj >= 0 && ni < t.colonnes && nj < t.lignes;
-            if (!depart && (!dedans || a.positions[index(ni, nj)]))
+            if (!dedans || a.positions[index(ni, nj)])
                 continue;
             if (!pasAccepte(p.direction, position, boite, presences, carte))
-                continue;
-            a.immobile = a.immobile && !depart;
-            if (!dedans || a.positions[index(ni, nj)])
                 continue;
             a.positions[index(ni, nj)] = true;
             if (avec_arrivees)
@@ -189,6 +184,8 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
             ajoute(px.derniere + 1, py.derniere + 1, 1);
         }
     }
+    // From the start nothing but the start is reached yet, so its first accepted step is a new position.
+    a.immobile = a.nombre_positions == 1;
     a.cases.assign(static_cast<std::size_t>(W * H), false);
     std::vector<std::int64_t> colonne(static_cast<std::size_t>(W + 1), 0);
     for (std::int64_t y = 0; y < H; ++y) {
