@@ -196,13 +196,6 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
             a.cases[static_cast<std::size_t>(x + W * y)] = ligne > 0;
         }
     }
-
-    a.cases_depart.assign(static_cast<std::size_t>(W * H), false);
-    const Plage dx = en_x(t.i0);
-    const Plage dy = en_y(t.j0);
-    for (std::int64_t y = dy.premiere; y <= dy.derniere; ++y)
-        for (std::int64_t x = dx.premiere; x <= dx.derniere; ++x)
-            a.cases_depart[static_cast<std::size_t>(x + W * y)] = true;
     return a;
 }
 

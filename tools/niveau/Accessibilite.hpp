@@ -37,9 +37,8 @@ struct Accessibilite {
     Treillis treillis;
     std::vector<bool> positions; ///< position i + colonnes * j reached
     std::int64_t nombre_positions = 0;
-    std::vector<bool> cases;        ///< cell x + W * y covered with positive area at some reached position
-    std::vector<bool> cases_depart; ///< cell covered at the start
-    bool immobile = false;          ///< no step is accepted from the start
+    std::vector<bool> cases; ///< cell x + W * y covered with positive area at some reached position
+    bool immobile = false;   ///< no step is accepted from the start
     /// When asked for: the direction of the step that first reached each position (the start's is unused).
     std::vector<Direction> arrivees;
 };
