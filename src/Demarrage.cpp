@@ -27,7 +27,7 @@ bool chargeHeros(Hero& perso, const std::string& feuille) {
 }
 
 sf::Vector2u tailleImage(const std::string& chemin) {
-    // The tile grid's own load has already had SFML say why the image failed: say it only once.
+    // Without a word on SFML's error stream: callers give their own message.
     std::streambuf* const tampon = sf::err().rdbuf(nullptr);
     sf::Image image;
     const bool lue = image.loadFromFile(chemin);

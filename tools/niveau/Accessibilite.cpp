@@ -27,8 +27,7 @@ bool axe(double tuile, std::int64_t cases, std::int64_t& nombre, std::int64_t& o
     return positionsExactes(tuile, depart + static_cast<double>(nombre - 1 - origine) * pas);
 }
 
-// The cells [premiere, derniere] that the hero's bounds overlap along one axis at each position of it,
-// found with the grid's own overlap test on a box that surely meets the other axis's first cell.
+// A run of cells along one axis, empty when premiere > derniere.
 struct Plage {
     std::int64_t premiere, derniere;
 };

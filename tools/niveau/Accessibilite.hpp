@@ -32,7 +32,8 @@ struct Treillis {
 /// What the analysis found.
 struct Accessibilite {
     /// False when some position of the level cannot be held exactly in a float (odd tile sizes on levels
-    /// of more than 4,194,304 pixels): the game's additions then round, and nothing below is computed.
+    /// of more than 4,194,304 pixels, sizes 4k + 2 on levels of more than 8,388,608): the game's additions
+    /// then round, and nothing below is computed.
     bool exacte = false;
     Treillis treillis;
     std::vector<bool> positions; ///< position i + colonnes * j reached
