@@ -5,21 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "LectureBornee.hpp"
+
 /// A field of the level file whose text cannot be read as a 32-bit integer.
 struct ChampInvalide {
     int ligne;                 ///< line number in the file, 0 for the header line
     int champ;                 ///< field index on that line, from 0
     std::string texte;         ///< the field exactly as written
     bool hors_limites = false; ///< true when it has digits but its value does not fit 32 bits
-};
-
-/// What became of the level file itself, before any of its text was parsed.
-enum class EtatFichier {
-    lu,           ///< read whole
-    introuvable,  ///< cannot be opened: missing, unreadable, a broken link...
-    dossier,      ///< a directory
-    pas_regulier, ///< a device, a FIFO or a socket: never opened, since reading it may never end
-    trop_grand,   ///< larger than any level the game accepts: not read further
 };
 
 /// The level loader: reads a level file once and keeps its header, its tile numbers and

@@ -27,8 +27,8 @@ std::string dossierCourant();
 /// until the program ends.
 std::string raisonSansAffichage();
 
-/// The size in pixels of the image at `chemin`, read without a word on SFML's error stream; 0 x 0 when
-/// it cannot be read. What the tileset check wants after a tile grid refused the image.
+/// The size in pixels of the image at `chemin`, read without a word on SFML's error stream: callers give
+/// their own message. 0 x 0 when it cannot be read.
 sf::Vector2u tailleImage(const std::string& chemin);
 
 #endif

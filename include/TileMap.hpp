@@ -55,9 +55,9 @@ private:
     bool m_grille_reguliere = false;
 };
 
-/// What TileMap::collision answers for cell (x, y) of a width x height grid of tiles of tileSize pixels,
-/// computed by arithmetic in the very steps that the cell sprite's global bounds and
-/// sf::FloatRect::intersects take: the same answer, with no texture and no display.
+/// What TileMap::collision answers for cell (x, y) of a width x height grid of tiles of tileSize pixels:
+/// the cell's bounds computed by arithmetic in the very steps that the cell sprite's global bounds take,
+/// then the same sf::FloatRect::intersects. The same answer, with no texture and no display.
 bool chevaucheCase(sf::FloatRect objet, unsigned int x, unsigned int y, sf::Vector2u tileSize, unsigned int width,
                    unsigned int height);
 

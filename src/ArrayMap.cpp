@@ -1,56 +1,12 @@
 #include "ArrayMap.hpp"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <utility>
 
 #include "LimitesNiveau.hpp"
-
-namespace {
-
-// What a file that is not a regular one is, for a message.
-std::string nature(mode_t mode) {
-    if (S_ISCHR(mode))
-        return "a character device";
-    if (S_ISBLK(mode))
-        return "a block device";
-    if (S_ISFIFO(mode))
-        return "a FIFO";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    return "not a regular file";
-}
-
-// The whole of an open regular file, or false past `maximum` bytes (`lus` then holds maximum + 1) or on
-// a read error (errno set).
-bool litTout(int fd, std::uint64_t maximum, std::string& texte, std::uint64_t& lus) {
-    texte.clear();
-    lus = 0;
-    char tampon[65536];
-    while (true) {
-        const ssize_t n = read(fd, tampon, sizeof tampon);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        const std::uint64_t reste = maximum + 1 - lus;
-        const std::uint64_t garde = std::min<std::uint64_t>(static_cast<std::uint64_t>(n), reste);
-        texte.append(tampon, static_cast<std::size_t>(garde));
-        lus += garde;
-        if (lus > maximum)
-            return false;
-    }
-}
-
-} // namespace
 
 ArrayMap::ArrayMap()
     : m_largeur_tile(0.f), m_hauteur_tile(0.f), m_largeur_map_en_tiles(0), m_hauteur_map_en_tiles(0),
@@ -59,58 +15,16 @@ ArrayMap::ArrayMap()
 ArrayMap::~ArrayMap() = default;
 
 void ArrayMap::genereMap(std::string fichier_map) {
-    m_erreur_systeme = 0;
-    m_nature_fichier.clear();
-    m_taille_fichier = 0;
-    const std::uint64_t maximum = static_cast<std::uint64_t>(limites_niveau::octets_max);
-
-    // A directory, a device, a FIFO or a socket is never opened: reading /dev/zero or a FIFO without a
-    // writer would never end. A regular file is opened without waiting, then looked at again through
-    // its descriptor, in case the name was given to something else in between.
-    struct stat infos {};
-    bool trouve = stat(fichier_map.c_str(), &infos) == 0;
-    int fd = -1;
-    if (trouve && S_ISREG(infos.st_mode) && static_cast<std::uint64_t>(infos.st_size) <= maximum) {
-        fd = open(fichier_map.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        trouve = fd >= 0 && fstat(fd, &infos) == 0;
-    }
-    if (!trouve) {
-        m_erreur_systeme = errno;
-        if (fd >= 0)
-            close(fd);
-        m_etat_fichier = EtatFichier::introuvable;
+    LectureBornee lecture = litBorne(fichier_map, static_cast<std::uint64_t>(limites_niveau::octets_max));
+    m_etat_fichier = lecture.etat;
+    m_erreur_systeme = lecture.erreur;
+    m_nature_fichier = std::move(lecture.nature);
+    m_taille_fichier = lecture.taille;
+    if (m_etat_fichier == EtatFichier::introuvable)
         std::cout << "Erreur chargement niveau" << std::endl;
-        return;
-    }
-    if (!S_ISREG(infos.st_mode) || static_cast<std::uint64_t>(infos.st_size) > maximum) {
-        if (fd >= 0)
-            close(fd);
-        if (S_ISDIR(infos.st_mode)) {
-            m_etat_fichier = EtatFichier::dossier;
-            m_nature_fichier = "a directory";
-        } else if (!S_ISREG(infos.st_mode)) {
-            m_etat_fichier = EtatFichier::pas_regulier;
-            m_nature_fichier = nature(infos.st_mode);
-        } else {
-            m_etat_fichier = EtatFichier::trop_grand;
-            m_taille_fichier = static_cast<std::uint64_t>(infos.st_size);
-        }
-        return;
-    }
-
-    std::string texte;
-    const bool lu = litTout(fd, maximum, texte, m_taille_fichier);
-    const int erreur = errno;
-    close(fd);
-    if (!lu && m_taille_fichier > maximum) {
-        // It grew while being read.
-        m_etat_fichier = EtatFichier::trop_grand;
-        return;
-    }
     // A read error after some bytes ends the parse as the end of the file would: what was read stays.
-    m_erreur_systeme = lu ? 0 : erreur;
-    m_etat_fichier = EtatFichier::lu;
-    litTexte(texte);
+    if (m_etat_fichier == EtatFichier::lu)
+        litTexte(lecture.octets);
 }
 
 void ArrayMap::litTexte(const std::string& texte) {

@@ -16,15 +16,18 @@ bool chargeGrille(TileMap& map, const ArrayMap& carte, const std::vector<int>& l
 }
 
 bool chargeHeros(Hero& perso, const std::string& feuille) {
-    // Column 1, row 2 of the sheet: standing, facing down; 24 x 32 pixels shown 48 x 48.
-    if (!perso.load(feuille, 24, 64, 24.f, 32.f, demarrage::cote_heros, demarrage::cote_heros))
+    // Column 1, row 2 of the sheet: standing, facing down; one frame shown 48 x 48.
+    using demarrage::hauteur_cadre;
+    using demarrage::largeur_cadre;
+    if (!perso.load(feuille, 1 * largeur_cadre, 2 * hauteur_cadre, static_cast<float>(largeur_cadre),
+                    static_cast<float>(hauteur_cadre), demarrage::cote_heros, demarrage::cote_heros))
         return false;
     perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
     return true;
 }
 
 sf::Vector2u tailleImage(const std::string& chemin) {
-    // The tile grid's own load has already had SFML say why the image failed: say it only once.
+    // Without a word on SFML's error stream: callers give their own message.
     std::streambuf* const tampon = sf::err().rdbuf(nullptr);
     sf::Image image;
     const bool lue = image.loadFromFile(chemin);

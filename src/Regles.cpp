@@ -92,7 +92,8 @@ struct Devant {
 };
 
 // Right and down always look at their first cell; left and up only when the hero is aligned with
-// the grid along the way he goes. Up and down put their row term into the presence index untruncated.
+// the grid along the way he goes. Down puts its row term into both presence entries untruncated, up
+// into its second: its first is read only when the hero is aligned, where the row is whole.
 // `chevauche(x, y)` tells whether the hero's bounds overlap cell (x, y) with positive area.
 template <typename Chevauche>
 Devant regardeDevant(Direction direction, const Pression& p, const Chevauche& chevauche,

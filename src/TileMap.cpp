@@ -143,15 +143,5 @@ bool chevaucheCase(sf::FloatRect objet, unsigned int x, unsigned int y, sf::Vect
     const float haut = static_cast<float>(y * tileSize.y);
     const sf::FloatRect boite_case(gauche, haut, (static_cast<float>(tileSize.x) + gauche) - gauche,
                                    (static_cast<float>(tileSize.y) + haut) - haut);
-    // sf::FloatRect::intersects, step by step.
-    const float r1_min_x = std::min(boite_case.left, boite_case.left + boite_case.width);
-    const float r1_max_x = std::max(boite_case.left, boite_case.left + boite_case.width);
-    const float r1_min_y = std::min(boite_case.top, boite_case.top + boite_case.height);
-    const float r1_max_y = std::max(boite_case.top, boite_case.top + boite_case.height);
-    const float r2_min_x = std::min(objet.left, objet.left + objet.width);
-    const float r2_max_x = std::max(objet.left, objet.left + objet.width);
-    const float r2_min_y = std::min(objet.top, objet.top + objet.height);
-    const float r2_max_y = std::max(objet.top, objet.top + objet.height);
-    return std::max(r1_min_x, r2_min_x) < std::min(r1_max_x, r2_max_x) &&
-           std::max(r1_min_y, r2_min_y) < std::min(r1_max_y, r2_max_y);
+    return boite_case.intersects(objet);
 }

@@ -1,9 +1,11 @@
 #include "Hero.hpp"
 
+#include "ConstantesHeros.hpp"
+
 namespace {
-// Sheet geometry: columns 24 pixels apart, rows 32 apart, whatever the frame size given to load.
-const int pas_colonne = 24;
-const int pas_ligne = 32;
+// Sheet geometry: columns one frame of the sheet apart, rows likewise, whatever the frame size given to load.
+const int pas_colonne = demarrage::largeur_cadre;
+const int pas_ligne = demarrage::hauteur_cadre;
 } // namespace
 
 Hero::Hero() : m_frame_actuelle(1), m_width(0.f), m_height(0.f), m_tile_width(0.f), m_tile_height(0.f) {}

@@ -7,6 +7,7 @@
 
 #include <SFML/Graphics.hpp>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,12 +45,14 @@ TEST(AccessibiliteEtJeu, ChaquePositionTrouveeEstAtteinteEtChaquePasDecideCommeL
     outils::assureAffichage();
     std::mt19937 alea(20261212u);
     auto tirage = [&](int min, int max) { return std::uniform_int_distribution<int>(min, max)(alea); };
-    const unsigned tailles[] = {48, 32, 24, 16, 12};
+    // Sizes of 10 and 47 pixels make steps of half and quarter pixels.
+    const unsigned tailles[] = {48, 32, 24, 16, 12, 10, 47};
+    const int derniere = static_cast<int>(std::size(tailles)) - 1;
     std::int64_t positions = 0, pas = 0, refus = 0, chemins = 0;
 
     for (int essai = 0; essai < 40; ++essai) {
-        const unsigned tw = tailles[tirage(0, 4)];
-        const unsigned th = tirage(0, 2) ? tw : tailles[tirage(0, 4)];
+        const unsigned tw = tailles[tirage(0, derniere)];
+        const unsigned th = tirage(0, 2) ? tw : tailles[tirage(0, derniere)];
         const int W = static_cast<int>(48 / tw) + tirage(2, 5);
         const int H = static_cast<int>(48 / th) + tirage(2, 5);
         fixture::Cellules bloquees;

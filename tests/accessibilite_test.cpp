@@ -163,6 +163,29 @@ TEST(Accessibilite, LeCheminRetrouveMeneALaPosition) {
     EXPECT_EQ(chemin.size(), 7u * 4u + 4u * 4u) << "a shortest way: breadth first";
 }
 
+// Every position is a multiple of the whole, half or quarter pixel that a quarter tile is made of, and
+// the game's float additions stay exact while the largest fits 24 bits of that unit.
+TEST(Accessibilite, LesPositionsSontExactesTantQueLaPlusGrandeTientDansVingtQuatreBitsDeLUnite) {
+    const struct {
+        double tuile, plus_grande;
+        bool exacte;
+    } cas[] = {
+        {48, 16777216.0, true}, {48, 16777228.0, false}, // 4k: whole-pixel steps
+        {50, 8388608.0, true},  {50, 8388608.5, false},  // 4k + 2: half-pixel steps
+        {47, 4194304.0, true},  {47, 4194304.25, false}, // odd: quarter-pixel steps
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(positionsExactes(c.tuile, c.plus_grande), c.exacte)
+            << "tiles of " << c.tuile << ", largest position " << c.plus_grande;
+}
+
+// A long level of whole-pixel steps, beyond what odd tiles allow, is analysed.
+TEST(Accessibilite, UnLongNiveauDeTuilesDe48EstAnalyseExactement) {
+    const Analyse a(plan(100000, 3, 48, [](int, int) { return false; }));
+    ASSERT_TRUE(a.resultat.exacte);
+    EXPECT_EQ(a.resultat.nombre_positions, 4 * 99997 + 1) << "every quarter step along row 1";
+}
+
 // Odd tile widths on a level of more than 4,194,304 pixels: a quarter step is no longer a float there.
 TEST(Accessibilite, DesPositionsQuiNeTiennentPasDansUnFloatNeSontPasAnalysees) {
     PlanNiveau p = plan(838900, 3, 5, [](int, int) { return false; });

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "DossierTemp.hpp"
+#include "LectureBornee.hpp"
 
 // Found by argument-dependent lookup, so they live beside ChampInvalide in the global namespace.
 static bool operator==(const ChampInvalide& a, const ChampInvalide& b) {
@@ -337,6 +340,41 @@ TEST_F(ArrayMapTest, CountsTheFieldsOfEveryLine) {
     EXPECT_EQ(carte.getChampsParLigne(), (std::vector<int>{6, 1, 2, 4}));
     EXPECT_EQ(carte.getNombreLignes(), 4);
     EXPECT_EQ(carte.getPresences(), std::vector<bool>(7, true));
+}
+
+// The bounded read under the level loader and import: what each kind of file becomes. A file of /proc
+// says it is empty and then gives bytes: the way to see a file that grows past the bound while it is read.
+TEST(LectureBornee, ReadsARegularFileUpToTheBoundAndNothingElse) {
+    outils::DossierTemp d;
+    const std::string dix = d.ecrit("dix.txt", "0123456789").string();
+    const struct {
+        const char* nom;
+        std::string chemin;
+        std::uint64_t maximum;
+        EtatFichier etat;
+        int erreur;
+        const char* nature;
+        std::uint64_t taille;
+        bool a_grandi;
+        const char* octets;
+    } cas[] = {
+        {"within the bound", dix, 10, EtatFichier::lu, 0, "", 10, false, "0123456789"},
+        {"past the bound", dix, 9, EtatFichier::trop_grand, 0, "", 10, false, ""},
+        {"grows past the bound", "/proc/self/status", 9, EtatFichier::trop_grand, 0, "", 10, true, ""},
+        {"missing", (d.chemin() / "absent.txt").string(), 10, EtatFichier::introuvable, ENOENT, "", 0, false, ""},
+        {"a directory", d.chemin().string(), 10, EtatFichier::dossier, 0, "a directory", 0, false, ""},
+        {"a device", "/dev/zero", 10, EtatFichier::pas_regulier, 0, "a character device", 0, false, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const LectureBornee l = litBorne(c.chemin, c.maximum);
+        EXPECT_EQ(l.etat, c.etat);
+        EXPECT_EQ(l.erreur, c.erreur);
+        EXPECT_EQ(l.nature, c.nature);
+        EXPECT_EQ(l.taille, c.taille);
+        EXPECT_EQ(l.a_grandi, c.a_grandi);
+        EXPECT_EQ(l.octets, c.octets);
+    }
 }
 
 } // namespace

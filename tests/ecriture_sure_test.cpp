@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -135,6 +137,26 @@ TEST(EcritEnEntierMort, UneInterruptionNeLaissePasDeDemiFichier) {
         EXPECT_EQ(litFichier(sortie), "ancien");
         EXPECT_EQ(contenu(d.chemin()), std::vector<std::string>{"apercu.png"});
     }
+}
+
+// Under nohup a hangup is ignored: it stops neither the write nor the tool, and stays ignored after.
+TEST(EcritEnEntierMort, UnSignalIgnoreLeResteDurantLEcriture) {
+    DossierTemp d;
+    const fs::path sortie = d.ecrit("apercu.png", "ancien");
+    EXPECT_EXIT(
+        {
+            std::signal(SIGHUP, SIG_IGN);
+            const std::string erreur = ecritEnEntier(sortie.string(), [](const std::string& chemin) {
+                outils::ecritFichier(chemin, "nouveau");
+                std::raise(SIGHUP);
+                return true;
+            });
+            std::cerr << erreur;
+            std::exit(erreur.empty() && std::signal(SIGHUP, SIG_DFL) == SIG_IGN ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+    EXPECT_EQ(litFichier(sortie), "nouveau");
+    EXPECT_EQ(contenu(d.chemin()), std::vector<std::string>{"apercu.png"});
 }
 
 } // namespace

@@ -432,7 +432,8 @@ INSTANTIATE_TEST_SUITE_P(Echelles, ApercuEchelle, ::testing::Values("1", "0.5", 
 
 // Where the hero cannot go and the obstacles that do not hold him, each in its own colour: at the centre of
 // every cell its veil over the tile, on its left edge its outline. A 48-pixel level with a closed room
-// (blue), and one of 24-pixel tiles that the hero's box walks over (orange).
+// (blue), one of 24-pixel tiles that the hero's box walks over (orange), and one whose hero starts on a
+// blocked cell, which stays red.
 TEST_F(OrpaNiveau, PreviewMarksUnreachableCellsAndObstaclesThatDoNotHold) {
     outils::assureAffichage(); // the preview needs an X server
     const sf::Color rouge(255, 0, 0, 96), orange(255, 150, 0, 96), bleu(40, 90, 255, 96);
@@ -455,6 +456,15 @@ TEST_F(OrpaNiveau, PreviewMarksUnreachableCellsAndObstaclesThatDoNotHold) {
              if (!b)
                  return sf::Color::Transparent;
              const bool entree = (x == 6 && y == 3) || (y == 5 && x >= 1) || (x == 9 && y >= 1);
+             return entree ? orange : rouge;
+         }},
+        {"start on a blocked cell", 24, 10, 6,
+         [](int x, int y) { return x == 0 || y == 0 || x == 9 || y == 5 || (x == 2 && y == 2); },
+         // His box covers (2, 2) from the start on: a cell he stands on from the start is not one he enters.
+         [&](int x, int y, bool b) {
+             if (!b)
+                 return sf::Color::Transparent;
+             const bool entree = (y == 5 && x >= 1) || (x == 9 && y >= 1);
              return entree ? orange : rouge;
          }},
     };

@@ -346,16 +346,21 @@ TEST(Blocage, UneCaseBloqueeNArreteQueLeHerosAligneSurLaGrille) {
         verifiePas(c, 10, 8);
 }
 
-TEST(Blocage, HautEtBasLisentLaPresenceAvecLaLigneNonTronquee) {
-    // Tiles of 96 pixels under a 48-pixel hero: the hero can be a fraction of a row down without
-    // touching the next row, so the presence entry alone decides. Up and down read the entry
-    // float(W) * (perso_y -/+ 1) + column, the row term keeping its fraction: with W = 8 that entry
-    // lies two or four cells to the right of the one below or above the hero.
+TEST(Blocage, QuandLeHerosNeToucheRienLaPresenceSeuleDecide) {
+    // Tiles of 96 pixels under a 48-pixel hero: the hero can be a fraction of a cell along or across
+    // his way without touching the cells ahead, so the presence entry alone decides, and the rows
+    // pin which entry each direction reads. Up and down read the entry float(W) * (perso_y -/+ 1) +
+    // column, the row term keeping its fraction: with W = 8 that entry lies two or four cells to the
+    // right of the one below or above the hero. Right reads its first cell even part-way across; left
+    // reads its second entry in column x - 1 even where its overlap looks at column x.
     const CasDePas cas[] = {
         {"down from (1,1.25) reads entry 8*2.25+1 = cell (3,2)", bas, {1.f, 1.25f}, {{3, 2}}, false},
         {"down from (1,1.25) ignores cell (1,2)", bas, {1.f, 1.25f}, {{1, 2}}, true},
+        {"down from (1.25,1.25) reads entry 8*2.25+2 = cell (4,2)", bas, {1.25f, 1.25f}, {{4, 2}}, false},
         {"up from (1.25,2.5) reads entry 8*1.5+2 = cell (6,1)", haut, {1.25f, 2.5f}, {{6, 1}}, false},
         {"up from (1.25,2.5) ignores cell (2,1)", haut, {1.25f, 2.5f}, {{2, 1}}, true},
+        {"right from (1.25,1) reads cell (2,1) before touching it", droite, {1.25f, 1.f}, {{2, 1}}, false},
+        {"left from (2.25,1.25) reads cell (1,2), not (2,2)", gauche, {2.25f, 1.25f}, {{1, 2}}, false},
     };
     for (const CasDePas& c : cas)
         verifiePas(c, 8, 6, 96, 96);

@@ -555,6 +555,37 @@ TEST(RefusImport, AnExistingLevelStaysAsItWas) {
     EXPECT_EQ(outils::litFichier(dossier.chemin() / "niveau.txt"), avant);
 }
 
+// A map file that is no regular file, or is too large, is refused before any byte of it is read: a FIFO
+// without a writer would hold import up for ever.
+TEST(RefusImport, AMapThatCannotBeReadWholeIsNotRead) {
+    const std::string fin = ", expected a map saved by Tiled; no level written";
+    const struct {
+        const char* nom;
+        std::function<void(const fs::path&)> prepare;
+        std::string message;
+    } cas[] = {
+        {"missing", [](const fs::path&) {}, "cannot be opened (No such file or directory)"},
+        {"a directory", [](const fs::path& c) { fs::create_directories(c); }, "is a directory"},
+        {"a FIFO", [](const fs::path& c) { ASSERT_EQ(mkfifo(c.c_str(), 0644), 0); }, "is not a regular file"},
+        {"too large",
+         [](const fs::path& c) {
+             outils::ecritFichier(c, "");
+             fs::resize_file(c, (64u << 20) + 1); // sparse: nothing is written
+         },
+         "is 67108865 bytes long, more than the 67108864 the level tool reads"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        outils::DossierTemp dossier;
+        fs::create_directories(dossier.chemin() / "cartes");
+        c.prepare(dossier.chemin() / "cartes" / "c.tmx");
+        const Execution e = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", "niveau.txt"});
+        EXPECT_EQ(e.statut, 1) << resume(e);
+        EXPECT_EQ(e.erreurs, "orpa-niveau: cartes/c.tmx: map: " + c.message + fin + "\n") << resume(e);
+        EXPECT_FALSE(fs::exists(dossier.chemin() / "niveau.txt"));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // There and back
 

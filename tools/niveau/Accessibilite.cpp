@@ -24,15 +24,10 @@ bool axe(double tuile, std::int64_t cases, std::int64_t& nombre, std::int64_t& o
     origine = static_cast<std::int64_t>(std::floor(depart / pas));
     const double cote = static_cast<double>(cases) * tuile;
     nombre = origine + static_cast<std::int64_t>(std::floor((cote - depart) / pas)) + 1;
-    // Every position is a multiple of the quarter, half or whole pixel that the step is made of; the
-    // float additions of the game stay exact while the largest one fits 24 bits of that unit.
-    const double unite = std::fmod(pas, 1.0) == 0.0 ? 1.0 : (std::fmod(pas * 2.0, 1.0) == 0.0 ? 0.5 : 0.25);
-    const double plus_grande = depart + static_cast<double>(nombre - 1 - origine) * pas;
-    return plus_grande / unite <= 16777216.0;
+    return positionsExactes(tuile, depart + static_cast<double>(nombre - 1 - origine) * pas);
 }
 
-// The cells [premiere, derniere] that the hero's bounds overlap along one axis at each position of it,
-// found with the grid's own overlap test on a box that surely meets the other axis's first cell.
+// A run of cells along one axis, empty when premiere > derniere.
 struct Plage {
     std::int64_t premiere, derniere;
 };
@@ -102,6 +97,14 @@ sf::Vector2f Treillis::position(std::int64_t i, std::int64_t j) const {
                         static_cast<float>(demarrage::depart_heros + static_cast<double>(j - j0) * pas_y));
 }
 
+bool positionsExactes(double tuile, double plus_grande) {
+    // Every position is a multiple of the quarter, half or whole pixel that the step is made of; the
+    // float additions of the game stay exact while the largest one fits 24 bits of that unit.
+    const double pas = tuile / 4.0;
+    const double unite = std::fmod(pas, 1.0) == 0.0 ? 1.0 : (std::fmod(pas * 2.0, 1.0) == 0.0 ? 0.5 : 0.25);
+    return plus_grande / unite <= 16777216.0;
+}
+
 sf::FloatRect boiteHeros(sf::Vector2f position) {
     // The sprite's transform scales the 24 x 32 frame by 2 and 1.5 and moves it by the position; its
     // global bounds are the transformed corners, so the far edges are rounded sums.
@@ -130,7 +133,6 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
     const auto index = [&](std::int64_t i, std::int64_t j) { return static_cast<std::uint32_t>(i + t.colonnes * j); };
     a.positions[index(t.i0, t.j0)] = true;
     a_voir.push_back(index(t.i0, t.j0));
-    a.immobile = true;
     while (!a_voir.empty()) {
         const std::uint32_t k = a_voir.front();
         a_voir.pop_front();
@@ -138,20 +140,16 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
         const std::int64_t j = k / t.colonnes;
         const sf::Vector2f position = t.position(i, j);
         const sf::FloatRect boite = boiteHeros(position);
-        const bool depart = i == t.i0 && j == t.j0;
         for (const auto& p : pas_possibles) {
             const std::int64_t ni = i + p.di;
             const std::int64_t nj = j + p.dj;
             // The border guard keeps every accepted step inside the level; a step outside would be no
             // position of the lattice. A position already reached needs no second way there, so its step
-            // is not even asked about, but from the start, where every refusal counts.
+            // is not even asked about.
             const bool dedans = ni >= 0 && nj >= 0 && ni < t.colonnes && nj < t.lignes;
-            if (!depart && (!dedans || a.positions[index(ni, nj)]))
+            if (!dedans || a.positions[index(ni, nj)])
                 continue;
             if (!pasAccepte(p.direction, position, boite, presences, carte))
-                continue;
-            a.immobile = a.immobile && !depart;
-            if (!dedans || a.positions[index(ni, nj)])
                 continue;
             a.positions[index(ni, nj)] = true;
             if (avec_arrivees)
@@ -185,6 +183,8 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
             ajoute(px.derniere + 1, py.derniere + 1, 1);
         }
     }
+    // From the start nothing but the start is reached yet, so its first accepted step is a new position.
+    a.immobile = a.nombre_positions == 1;
     a.cases.assign(static_cast<std::size_t>(W * H), false);
     std::vector<std::int64_t> colonne(static_cast<std::size_t>(W + 1), 0);
     for (std::int64_t y = 0; y < H; ++y) {
@@ -195,13 +195,6 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
             a.cases[static_cast<std::size_t>(x + W * y)] = ligne > 0;
         }
     }
-
-    a.cases_depart.assign(static_cast<std::size_t>(W * H), false);
-    const Plage dx = en_x(t.i0);
-    const Plage dy = en_y(t.j0);
-    for (std::int64_t y = dy.premiere; y <= dy.derniere; ++y)
-        for (std::int64_t x = dx.premiere; x <= dx.derniere; ++x)
-            a.cases_depart[static_cast<std::size_t>(x + W * y)] = true;
     return a;
 }
 

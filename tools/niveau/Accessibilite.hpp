@@ -32,17 +32,22 @@ struct Treillis {
 /// What the analysis found.
 struct Accessibilite {
     /// False when some position of the level cannot be held exactly in a float (odd tile sizes on levels
-    /// of more than 4,194,304 pixels): the game's additions then round, and nothing below is computed.
+    /// of more than 4,194,304 pixels, sizes 4k + 2 on levels of more than 8,388,608): the game's additions
+    /// then round, and nothing below is computed.
     bool exacte = false;
     Treillis treillis;
     std::vector<bool> positions; ///< position i + colonnes * j reached
     std::int64_t nombre_positions = 0;
-    std::vector<bool> cases;        ///< cell x + W * y covered with positive area at some reached position
-    std::vector<bool> cases_depart; ///< cell covered at the start
-    bool immobile = false;          ///< no step is accepted from the start
+    std::vector<bool> cases; ///< cell x + W * y covered with positive area at some reached position
+    bool immobile = false;   ///< no step is accepted from the start
     /// When asked for: the direction of the step that first reached each position (the start's is unused).
     std::vector<Direction> arrivees;
 };
+
+/// Whether the game's float additions of quarter steps of a `tuile`-pixel tile (a whole number), from the
+/// hero's start, reach every position up to `plus_grande` pixels exactly: each is a multiple of the whole,
+/// half or quarter pixel that the step is made of, and a float holds 2^24 of that unit.
+bool positionsExactes(double tuile, double plus_grande);
 
 /// The hero's bounds at `position`, computed as his sprite's global bounds are: the corners of a 24 x 32
 /// frame scaled to 48 x 48 and moved by the position, in float.

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "ConstantesHeros.hpp"
+#include "RapportNiveau.hpp"
 
 namespace {
 
@@ -63,13 +64,14 @@ void dessineApercu(sf::RenderTarget& cible, const TileMap& map, const ArrayMap& 
     const std::size_t lot = 6 * 5 * 4096;
     const std::size_t cases = std::min(presences.size(), static_cast<std::size_t>(W * H));
     const bool analysee = analyse && analyse->exacte;
+    const PlageCases depart = casesDepartHeros(carte);
     for (std::size_t k = 0; k < cases; ++k) {
         const std::int64_t x = static_cast<std::int64_t>(k) % W;
         const std::int64_t y = static_cast<std::int64_t>(k) / W;
         const bool atteinte = analysee && analyse->cases[k];
         const Marque* marque = nullptr;
         if (presences[k])
-            marque = atteinte && !analyse->cases_depart[k] ? &marques_apercu::bloquee_entree : &marques_apercu::bloquee;
+            marque = atteinte && !depart.contient(x, y) ? &marques_apercu::bloquee_entree : &marques_apercu::bloquee;
         else if (analysee && !atteinte && x > 0 && y > 0 && x < W - 1 && y < H - 1)
             marque = &marques_apercu::hors_d_atteinte;
         if (!marque)

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,13 +28,18 @@ extern "C" void nettoieEtTermine(int signal) {
 
 const int signaux[] = {SIGINT, SIGTERM, SIGHUP};
 
-// Installs the handler for the time of one write, and puts the previous ones back.
+// Installs the handler for the time of one write, and puts the previous ones back. A signal the program
+// ignores (a hangup under nohup, an interrupt in a background job) stays ignored: it must not end the tool.
 class GardeSignaux {
 public:
     explicit GardeSignaux(const std::string& temporaire) {
         std::strncpy(g_temporaire, temporaire.c_str(), sizeof g_temporaire - 1);
-        for (std::size_t i = 0; i < std::size(signaux); ++i)
-            m_avant[i] = std::signal(signaux[i], nettoieEtTermine);
+        for (std::size_t i = 0; i < std::size(signaux); ++i) {
+            // Asked without changing it, so that an ignored signal never meets the handler, even briefly.
+            struct sigaction actuelle {};
+            sigaction(signaux[i], nullptr, &actuelle);
+            m_avant[i] = actuelle.sa_handler == SIG_IGN ? SIG_IGN : std::signal(signaux[i], nettoieEtTermine);
+        }
     }
     ~GardeSignaux() {
         for (std::size_t i = 0; i < std::size(signaux); ++i)

@@ -24,7 +24,8 @@ std::string sortieSurUneEntree(const std::string& sortie, const std::vector<Fich
 /// file replaces `sortie` in one step (a link named `sortie` is followed: its target is replaced), with
 /// the permissions `sortie` had, or the usual ones for a new file. On any failure, or when the program is
 /// interrupted meanwhile (SIGINT, SIGTERM, SIGHUP), the temporary file is removed and `sortie` is as it
-/// was. Returns an empty string on success, else what went wrong, starting "cannot write "sortie"".
+/// was; a signal the program ignores (a hangup under nohup) stays ignored and the write goes on. Returns
+/// an empty string on success, else what went wrong, starting "cannot write "sortie"".
 std::string ecritEnEntier(const std::string& sortie, const std::function<bool(const std::string&)>& ecrit);
 
 #endif

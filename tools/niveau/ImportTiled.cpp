@@ -1,17 +1,14 @@
 #include "ImportTiled.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
-
-#include <sys/stat.h>
+#include <utility>
 
 #include "EcritureTiled.hpp"
+#include "LectureBornee.hpp"
 #include "LectureTmj.hpp"
 #include "LectureTmx.hpp"
 
@@ -485,30 +482,30 @@ private:
 } // namespace
 
 bool litFichierTiled(const std::string& chemin, std::string& contenu, std::string& erreur) {
-    struct stat etat {};
-    if (stat(chemin.c_str(), &etat) != 0) {
-        erreur = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    LectureBornee lecture = litBorne(chemin, static_cast<std::uint64_t>(octets_max_carte));
+    switch (lecture.etat) {
+    case EtatFichier::introuvable:
+        erreur = std::string("cannot be opened (") + std::strerror(lecture.erreur) + ")";
         return false;
-    }
-    if (!S_ISREG(etat.st_mode)) {
-        erreur = S_ISDIR(etat.st_mode) ? "is a directory" : "is not a regular file";
+    case EtatFichier::dossier:
+        erreur = "is a directory";
         return false;
-    }
-    if (etat.st_size > octets_max_carte) {
-        erreur = "is " + std::to_string(etat.st_size) + " bytes long, more than the " +
-                 std::to_string(octets_max_carte) + " the level tool reads";
+    case EtatFichier::pas_regulier:
+        erreur = "is not a regular file";
         return false;
-    }
-    std::ifstream flux(chemin, std::ios::binary);
-    if (!flux) {
-        erreur = std::string("cannot be opened (") + std::strerror(errno) + ")";
+    case EtatFichier::trop_grand:
+        erreur = lecture.a_grandi ? "cannot be read to its end"
+                                  : "is " + std::to_string(lecture.taille) + " bytes long, more than the " +
+                                        std::to_string(octets_max_carte) + " the level tool reads";
         return false;
+    case EtatFichier::lu:
+        break;
     }
-    contenu.assign(std::istreambuf_iterator<char>(flux), std::istreambuf_iterator<char>());
-    if (flux.bad() || static_cast<std::int64_t>(contenu.size()) > octets_max_carte) {
+    if (lecture.erreur != 0) {
         erreur = "cannot be read to its end";
         return false;
     }
+    contenu = std::move(lecture.octets);
     return true;
 }
 

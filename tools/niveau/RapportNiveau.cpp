@@ -129,13 +129,14 @@ Bilan bilanAccessibilite(const ArrayMap& carte, const std::vector<bool>& presenc
     Bilan bilan;
     const std::int64_t W = carte.m_largeur_map_en_tiles;
     const std::int64_t H = carte.m_hauteur_map_en_tiles;
+    const PlageCases depart = casesDepartHeros(carte);
     for (std::int64_t y = 0; y < H; ++y) {
         for (std::int64_t x = 0; x < W; ++x) {
             const std::int64_t k = x + W * y;
             const std::size_t i = static_cast<std::size_t>(k);
             const bool interieur = x > 0 && y > 0 && x < W - 1 && y < H - 1;
             if (presences[i]) {
-                if (a.cases[i] && !a.cases_depart[i])
+                if (a.cases[i] && !depart.contient(x, y))
                     bilan.entrees.push_back(k);
             } else if (interieur) {
                 ++bilan.libres;

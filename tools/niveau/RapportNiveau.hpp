@@ -2,6 +2,7 @@
 #define ORPA_RAPPORTNIVEAU_HPP
 
 #include <SFML/System/Vector2.hpp>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,10 @@
 /// A block of cells, corners included; empty when `x1 < x0` or `y1 < y0`.
 struct PlageCases {
     int x0, y0, x1, y1;
+    /// Whether the block holds no cell.
     bool vide() const { return x1 < x0 || y1 < y0; }
+    /// Whether cell (x, y) is in the block.
+    bool contient(std::int64_t x, std::int64_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
 /// Where an entry of a block of rows comes from: the loader reads the entries of a block's lines in file order,

@@ -38,15 +38,10 @@ cannot be made, 2 for a command line that cannot be understood.
 
 namespace {
 
-// The help and usage texts of one command: the tool itself or a subcommand.
-struct Textes {
-    const char* aide;
-    const char* usage;
-};
-
-// Every help text is written by hand, the way the tool has always shown it.
-void prendLesTextes(CLI::App& commande, Textes textes) {
-    commande.formatter_fn([textes](const CLI::App*, std::string, CLI::AppFormatMode) { return textes.aide; });
+// Every help text is written by hand, the way the tool has always shown it; the usage lines of a command
+// line that cannot be understood come from the table in main.
+void prendLAide(CLI::App& commande, const char* aide) {
+    commande.formatter_fn([aide](const CLI::App*, std::string, CLI::AppFormatMode) { return aide; });
 }
 
 // A scale the drawing can use: a positive, finite number written in full ("2x" is refused by the
@@ -98,27 +93,27 @@ CLI::Validator fichierNiveau() {
 
 int main(int argc, char* argv[]) {
     CLI::App outil("Checks and draws Orpa levels", "orpa-niveau");
-    prendLesTextes(outil, {aide_outil, usage_outil});
+    prendLAide(outil, aide_outil);
     outil.require_subcommand(1, 1);
     // The project's version, from CMake: the one the game's package carries.
     outil.set_version_flag("--version", std::string("orpa-niveau ") + ORPA_VERSION);
 
     OptionsCheck check;
     CLI::App* const commande_check = outil.add_subcommand("check", "list every problem of the level");
-    prendLesTextes(*commande_check, {aide_check, usage_check});
+    prendLAide(*commande_check, aide_check);
     commande_check->add_flag("--strict", check.strict);
     commande_check->add_option("FILE", check.fichiers)->required();
 
     OptionsPreview preview;
     CLI::App* const commande_preview = outil.add_subcommand("preview", "draw the whole level into a PNG image");
-    prendLesTextes(*commande_preview, {aide_preview, usage_preview});
+    prendLAide(*commande_preview, aide_preview);
     commande_preview->add_option("FILE", preview.fichier)->required();
     commande_preview->add_option("OUT.png", preview.sortie)->required();
     commande_preview->add_option("--scale", preview.echelle)->check(CLI::Validator(verifieEchelle, "S", "scale"));
 
     OptionsExport export_;
     CLI::App* const commande_export = outil.add_subcommand("export", "write the level as a Tiled map");
-    prendLesTextes(*commande_export, {aide_export, usage_export});
+    prendLAide(*commande_export, aide_export);
     commande_export->add_option("LEVEL", export_.niveau)->required()->check(fichierNiveau());
     commande_export->add_option("MAP", export_.carte)
         ->required()
@@ -126,7 +121,7 @@ int main(int argc, char* argv[]) {
 
     OptionsImport import;
     CLI::App* const commande_import = outil.add_subcommand("import", "write the level a Tiled map describes");
-    prendLesTextes(*commande_import, {aide_import, usage_import});
+    prendLAide(*commande_import, aide_import);
     commande_import->add_option("MAP", import.carte)
         ->required()
         ->check(fichierCarte({".tmx", ".tmj", ".json"}, "a map saved by Tiled, ending in .tmx, .tmj or .json"));
