@@ -98,8 +98,8 @@ bool montreLeNiveau(Display* d, Window w) {
         };
         const sf::Color vue(canal(image->red_mask), canal(image->green_mask), canal(image->blue_mask));
         XDestroyImage(image);
-        const sf::Color attendue =
-            outils::couleurTuile(static_cast<unsigned int>(tuileDe(p[0] / int(taille_tuile), p[1] / int(taille_tuile))));
+        const sf::Color attendue = outils::couleurTuile(
+            static_cast<unsigned int>(tuileDe(p[0] / int(taille_tuile), p[1] / int(taille_tuile))));
         if (vue.r != attendue.r || vue.g != attendue.g || vue.b != attendue.b)
             return false;
     }
@@ -107,11 +107,11 @@ bool montreLeNiveau(Display* d, Window w) {
 }
 
 struct Lancement {
-    bool vu = false;           // the first frame was seen
-    double premiere_ms = 0;    // from just before the fork to the first frame on screen
-    double pic_mo = 0;         // the game's peak resident memory, MiB
-    int statut = -1;           // the game's exit status
-    std::string erreurs;       // its standard error, when something went wrong
+    bool vu = false;        // the first frame was seen
+    double premiere_ms = 0; // from just before the fork to the first frame on screen
+    double pic_mo = 0;      // the game's peak resident memory, MiB
+    int statut = -1;        // the game's exit status
+    std::string erreurs;    // its standard error, when something went wrong
 };
 
 // Starts the game in `dossier` on the server `d` names, watches for its first frame, then closes it.

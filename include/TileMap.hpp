@@ -79,18 +79,18 @@ private:
     /// Draws the quads in m_sommets with the tileset and empties it.
     void videSommets(sf::RenderTarget& window) const;
 
-    std::vector<std::int32_t> m_tuiles;             ///< tile numbers of the last load, entry x + W * y
-    std::uint32_t m_largeur = 0;                    ///< W, the number of columns
-    std::uint32_t m_hauteur = 0;                    ///< H, the rows of the last load
-    std::uint32_t m_tuiles_par_rangee = 0;          ///< tiles in a row of the tileset image
-    std::vector<std::vector<CaseGardee>> m_restes;  ///< per column, the cells kept below row H; empty if none
-    sf::Texture m_tileset;                          ///< the tileset image that every cell is cut from
-    sf::Vector2u m_taille_tile;                     ///< tile size in pixels given to the last successful load
+    std::vector<std::int32_t> m_tuiles;            ///< tile numbers of the last load, entry x + W * y
+    std::uint32_t m_largeur = 0;                   ///< W, the number of columns
+    std::uint32_t m_hauteur = 0;                   ///< H, the rows of the last load
+    std::uint32_t m_tuiles_par_rangee = 0;         ///< tiles in a row of the tileset image
+    std::vector<std::vector<CaseGardee>> m_restes; ///< per column, the cells kept below row H; empty if none
+    sf::Texture m_tileset;                         ///< the tileset image that every cell is cut from
+    sf::Vector2u m_taille_tile;                    ///< tile size in pixels given to the last successful load
     /// True when every cell follows the last load's layout, at positions a float holds exactly, so that
     /// cell (x, y) spans x * tile width to (x + 1) * tile width, and likewise down. Only then may dessine
     /// pick the visible cells by arithmetic; otherwise it draws them all.
     bool m_grille_reguliere = false;
-    mutable std::vector<sf::Vertex> m_sommets;      ///< the quads of one draw, kept to spare an allocation
+    mutable std::vector<sf::Vertex> m_sommets; ///< the quads of one draw, kept to spare an allocation
 };
 
 /// What TileMap::collision answers for cell (x, y) of a width x height grid of tiles of tileSize pixels:

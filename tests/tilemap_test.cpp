@@ -34,11 +34,11 @@ extern "C" void __wrap__ZN2sf12RenderTarget4drawEPKNS_6VertexEmNS_13PrimitiveTyp
     sf::RenderTarget* cible, const sf::Vertex* sommets, std::size_t nombre, sf::PrimitiveType primitive,
     const sf::RenderStates& etats) {
     const sf::RenderStates& d = sf::RenderStates::Default;
-    g_traces.push_back(Trace{std::vector<sf::Vertex>(sommets, sommets + nombre), primitive, etats.texture,
-                             etats.blendMode == d.blendMode && etats.shader == nullptr &&
-                                 etats.transform == sf::Transform::Identity});
+    g_traces.push_back(
+        Trace{std::vector<sf::Vertex>(sommets, sommets + nombre), primitive, etats.texture,
+              etats.blendMode == d.blendMode && etats.shader == nullptr && etats.transform == sf::Transform::Identity});
     __real__ZN2sf12RenderTarget4drawEPKNS_6VertexEmNS_13PrimitiveTypeERKNS_12RenderStatesE(cible, sommets, nombre,
-                                                                                          primitive, etats);
+                                                                                           primitive, etats);
 }
 
 namespace {
