@@ -26,14 +26,14 @@ public:
     bool load(const std::string& tileset, sf::Vector2u tileSize, const int* tiles, unsigned int width,
               unsigned int height);
 
-    /// Draws the cells into `window` through the view it holds, in one draw of textured quads with the
-    /// default blending: the picture of the cell sprites drawn row by row from the top, each row from left
-    /// to right, to the last pixel. Only the cells whose rectangle overlaps the view's world rectangle (not
-    /// merely touches it) are drawn, found as a range of columns and rows, so a frame costs the same on a
-    /// level of any size. A grid whose cells do not all follow the last load's layout (a reload that kept
-    /// longer columns of an earlier grid), or whose far edge lies beyond the whole numbers a float holds
-    /// (2^24 pixels), is drawn whole, in several draws if need be. Draws nothing on a grid without columns
-    /// or rows.
+    /// Draws the cells into `window` through the view it holds, in one draw of textured triangles (two a
+    /// cell) with the default blending: the picture of the cell sprites drawn row by row from the top, each
+    /// row from left to right, to the last pixel. Only the cells whose rectangle overlaps the view's world
+    /// rectangle (not merely touches it) are drawn, found as a range of columns and rows, so a frame costs
+    /// the same on a level of any size. A grid whose cells do not all follow the last load's layout (a
+    /// reload that kept longer columns of an earlier grid), or whose far edge lies beyond the whole numbers
+    /// a float holds (2^24 pixels), is drawn whole, in several draws if need be. Draws nothing on a grid
+    /// without columns or rows.
     void dessine(sf::RenderTarget& window) const;
 
     /// Returns the grid as sprites, column by column, made on the spot: the texture rectangle and position

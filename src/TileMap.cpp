@@ -115,9 +115,10 @@ sf::Sprite TileMap::spriteDe(std::uint32_t x, std::uint32_t y) const {
 
 void TileMap::ajouteQuad(const CaseGardee& cellule) const {
     // The numbers of sf::Sprite: its corners are its local bounds moved by its position, and its texture
-    // coordinates the rectangle's edges, the far ones as float plus int. Drawn as the two triangles the
-    // sprite's strip makes, in the order the rasteriser takes them, the quad covers the same pixels with
-    // the same texels.
+    // coordinates the rectangle's edges, the far ones as float plus int. Drawn as the two triangles that
+    // the sprite's strip makes, their corners in the order the strip hands them to the rasteriser, the
+    // quad covers the same pixels with the same texels. (Another order moves texels by one where pixel
+    // centres fall on texel edges, as at half-pixel view offsets: the frame tests see it.)
     const sf::IntRect& r = cellule.rectangle;
     const float largeur = static_cast<float>(std::abs(r.width));
     const float hauteur = static_cast<float>(std::abs(r.height));
