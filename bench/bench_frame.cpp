@@ -113,9 +113,6 @@ struct Fichiers {
 
 struct Partie {
     ArrayMap carte;
-    std::vector<int> vector_level;
-    std::vector<bool> vector_presences;
-    std::vector<int> level;
     TileMap map;
     Hero perso;
 
@@ -123,12 +120,10 @@ struct Partie {
         return chargeNiveau(fichier_niveau) && chargeHeros(planche);
     }
 
+    // As main does: the grid reads the loader's own tile numbers, the rules its own presences.
     bool chargeNiveau(const std::string& fichier_niveau) {
         carte.genereMap(fichier_niveau);
-        vector_level = carte.getLevel();
-        vector_presences = carte.getPresences();
-        level.assign(vector_level.begin(), vector_level.end());
-        return ::chargeGrille(map, carte, level);
+        return ::chargeGrille(map, carte, carte.getLevel());
     }
 
     bool chargeHeros(const std::string& planche) { return ::chargeHeros(perso, planche); }
@@ -296,7 +291,7 @@ template <typename F> double medianeDe(int fois, sf::RenderWindow& window, const
 Appuis mesureAppuis(sf::RenderWindow& window, Partie& p, const std::string& planche, int fois) {
     Appuis r;
     EtatBoucle etat = creeEtatBoucle(p.carte);
-    Monde monde{p.perso, p.map, p.vector_presences, p.carte};
+    Monde monde{p.perso, p.map, p.carte.getPresences(), p.carte};
     std::vector<double> temps;
     for (int k = 0; k < fois; ++k) {
         imageDuJeu(window, etat.view, p);

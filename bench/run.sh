@@ -3,17 +3,21 @@
 #   bash bench/run.sh [frame] [--json] [--images N]   the game's frame, key press and start-up (default)
 #   bash bench/run.sh accessibilite [--runs N]        the level tool's analysis of a 2048 x 2048 level
 #   bash bench/run.sh tiled [--runs N]                orpa-niveau export and import of a 1000 x 1000 level
-# The frame benchmark draws real frames: without a display it gets a virtual X server.
+#   bash bench/run.sh lancement [--runs N] [--jeu PATH] the real game from launch to its first frame on
+#                                                     screen, and its peak memory, on 30 x 20 and 2048 x 2048
+# The frame benchmark draws real frames: without a display it gets a virtual X server. The launch
+# benchmark starts an Xvfb of its own, which nothing else draws into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/dependances.sh ca-certificates g++ make cmake libsfml-dev libcli11-dev libpugixml-dev \
-    nlohmann-json3-dev zlib1g-dev libzstd-dev xvfb xauth
+    nlohmann-json3-dev zlib1g-dev libzstd-dev libx11-dev libxdamage-dev xvfb xauth
 cmake --preset bench >/dev/null
 cmake --build --preset bench -j"$(nproc)" >/dev/null
+cmake --build build-bench -j"$(nproc)" --target bench_lancement >/dev/null
 
 banc=frame
 case "${1:-}" in
-frame | accessibilite | tiled)
+frame | accessibilite | tiled | lancement)
     banc=$1
     shift
     ;;
@@ -24,6 +28,9 @@ if [ "$banc" = accessibilite ]; then
 fi
 if [ "$banc" = tiled ]; then
     exec ./build-bench/bench/bench_tiled "$@"
+fi
+if [ "$banc" = lancement ]; then
+    exec ./build-bench/bench/bench_lancement "$@"
 fi
 if [ -n "${DISPLAY:-}" ]; then
     exec ./build-bench/bench/bench_frame "$@"

@@ -30,11 +30,13 @@ public:
     /// regular file, or a file of more than limites_niveau::octets_max bytes (getEtatFichier says which).
     void genereMap(std::string fichier_map);
 
-    /// Returns a copy of the tile numbers, row by row from the top (entry x + W * y).
-    std::vector<int> getLevel() const;
+    /// Returns the tile numbers, row by row from the top (entry x + W * y), as the loader keeps them until
+    /// its next genereMap: a caller that wants its own copy makes it.
+    const std::vector<int>& getLevel() const;
 
-    /// Returns a copy of the presence grid (entry x + W * y; true means the cell is blocked).
-    std::vector<bool> getPresences() const;
+    /// Returns the presence grid (entry x + W * y; true means the cell is blocked), as the loader keeps it
+    /// until its next genereMap.
+    const std::vector<bool>& getPresences() const;
 
     /// Returns true when the last genereMap could open its file and read all of it.
     bool estOuvert() const;

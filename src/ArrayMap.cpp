@@ -63,11 +63,11 @@ void ArrayMap::litTexte(const std::string& texte) {
     }
 }
 
-std::vector<int> ArrayMap::getLevel() const {
+const std::vector<int>& ArrayMap::getLevel() const {
     return m_v_level;
 }
 
-std::vector<bool> ArrayMap::getPresences() const {
+const std::vector<bool>& ArrayMap::getPresences() const {
     return m_v_presence;
 }
 

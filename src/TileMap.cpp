@@ -2,18 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
+#include <cstdlib>
 
 namespace {
 
 // Beyond 2^24 pixels a float no longer holds every whole number, so cell positions would be rounded.
 const std::uint64_t limite_exacte = std::uint64_t(1) << 24;
 
+// The vertices of one draw at most: a grid drawn whole goes out in pieces rather than in one buffer
+// as large as the grid. A view of the game needs some 150 cells.
+const std::size_t sommets_par_envoi = 6 * 4096;
+
 // The cells [premiere, fin) of a line of `nombre` cells of `taille` pixels that overlap the world span
 // [debut, bout] with positive length. Cell k spans k * taille to (k + 1) * taille; it is kept when
 // (k + 1) * taille > debut and k * taille < bout. A cell that only touches the view's edge is left out:
 // its pixels all lie outside the view, and on a view aligned with the grid that saves a whole ring
-// of draws (17 x 9 cells become 15 x 7).
+// of cells (17 x 9 cells become 15 x 7).
 struct Plage {
     std::uint32_t premiere;
     std::uint32_t fin;
@@ -48,53 +52,120 @@ bool TileMap::load(const std::string& tileset, sf::Vector2u tileSize, const int*
         return false;
     m_tileset.swap(image);
 
-    m_map.resize(width, std::vector<sf::Sprite>(height));
-    // On a second load a kept column may be shorter than the new height.
-    for (std::vector<sf::Sprite>& colonne : m_map)
-        if (colonne.size() < height)
-            colonne.resize(height);
-
-    for (std::uint32_t j = 0; j < height; ++j) {
-        for (std::uint32_t i = 0; i < width; ++i) {
-            const std::int32_t tileNumber = tiles[i + j * width];
-            // Unsigned arithmetic throughout: a negative number counts as n + 2^32 and the
-            // rectangle's products wrap, exactly as the level files have always been read.
-            const std::uint32_t numero = static_cast<std::uint32_t>(tileNumber);
-            const std::int32_t tu = static_cast<std::int32_t>(numero % C);
-            const std::int32_t tv = static_cast<std::int32_t>(numero / C);
-            const float tx = static_cast<float>(i * tw);
-            const float ty = static_cast<float>(j * th);
-
-            sf::Sprite& sprite = m_map[i][j];
-            sprite.setTextureRect(sf::IntRect(static_cast<std::int32_t>(static_cast<std::uint32_t>(tu) * tw),
-                                              static_cast<std::int32_t>(static_cast<std::uint32_t>(tv) * th),
-                                              static_cast<std::int32_t>(tw), static_cast<std::int32_t>(th)));
-            sprite.setTexture(m_tileset, false);
-            sprite.setPosition(tx, ty);
-        }
+    // The grid was always a set of columns resized to the new width: a kept column longer than the new
+    // height keeps its lower cells as the earlier load made them. Only such cells are stored one by one.
+    std::vector<std::vector<CaseGardee>> restes;
+    const std::uint32_t gardees = std::min(m_largeur, width);
+    for (std::uint32_t x = 0; x < gardees; ++x) {
+        const std::uint32_t hauteur_avant = hauteurColonne(x);
+        if (hauteur_avant <= height)
+            continue;
+        restes.resize(width);
+        restes[x].reserve(hauteur_avant - height);
+        for (std::uint32_t y = height; y < hauteur_avant; ++y)
+            restes[x].push_back(caseEn(x, y));
     }
 
+    m_tuiles.assign(tiles, tiles + std::size_t(width) * height);
+    m_largeur = width;
+    m_hauteur = height;
+    m_tuiles_par_rangee = C;
+    m_restes.swap(restes);
     m_taille_tile = tileSize;
-    // A second load can leave longer columns whose lower rows keep the old layout.
-    bool colonnes_pleines = true;
-    for (const std::vector<sf::Sprite>& colonne : m_map)
-        colonnes_pleines = colonnes_pleines && colonne.size() == height;
-    m_grille_reguliere = colonnes_pleines && tw > 0 && th > 0 && std::uint64_t(width) * tw <= limite_exacte &&
+    m_grille_reguliere = m_restes.empty() && tw > 0 && th > 0 && std::uint64_t(width) * tw <= limite_exacte &&
                          std::uint64_t(height) * th <= limite_exacte;
     return true;
 }
 
-void TileMap::dessine(sf::RenderTarget& window) const {
-    if (m_map.empty() || m_map[0].empty())
+sf::IntRect TileMap::rectangleDe(std::uint32_t x, std::uint32_t y) const {
+    const std::uint32_t tw = m_taille_tile.x;
+    const std::uint32_t th = m_taille_tile.y;
+    // Unsigned arithmetic throughout: a negative number counts as n + 2^32 and the rectangle's
+    // products wrap, exactly as the level files have always been read.
+    const std::uint32_t numero = static_cast<std::uint32_t>(m_tuiles[x + std::size_t(y) * m_largeur]);
+    const std::int32_t tu = static_cast<std::int32_t>(numero % m_tuiles_par_rangee);
+    const std::int32_t tv = static_cast<std::int32_t>(numero / m_tuiles_par_rangee);
+    return sf::IntRect(static_cast<std::int32_t>(static_cast<std::uint32_t>(tu) * tw),
+                       static_cast<std::int32_t>(static_cast<std::uint32_t>(tv) * th), static_cast<std::int32_t>(tw),
+                       static_cast<std::int32_t>(th));
+}
+
+sf::Vector2f TileMap::positionDe(std::uint32_t x, std::uint32_t y) const {
+    return sf::Vector2f(static_cast<float>(x * m_taille_tile.x), static_cast<float>(y * m_taille_tile.y));
+}
+
+std::uint32_t TileMap::hauteurColonne(std::uint32_t x) const {
+    return m_hauteur + (m_restes.empty() ? 0 : static_cast<std::uint32_t>(m_restes[x].size()));
+}
+
+TileMap::CaseGardee TileMap::caseEn(std::uint32_t x, std::uint32_t y) const {
+    if (y < m_hauteur)
+        return CaseGardee{rectangleDe(x, y), positionDe(x, y)};
+    return m_restes[x][y - m_hauteur];
+}
+
+sf::Sprite TileMap::spriteDe(std::uint32_t x, std::uint32_t y) const {
+    const CaseGardee cellule = caseEn(x, y);
+    sf::Sprite sprite;
+    sprite.setTextureRect(cellule.rectangle);
+    sprite.setTexture(m_tileset, false);
+    sprite.setPosition(cellule.position);
+    return sprite;
+}
+
+void TileMap::ajouteQuad(const CaseGardee& cellule) const {
+    // The numbers of sf::Sprite: its corners are its local bounds moved by its position, and its texture
+    // coordinates the rectangle's edges, the far ones as float plus int. Drawn as the two triangles that
+    // the sprite's strip makes, their corners in the order the strip hands them to the rasteriser, the
+    // quad covers the same pixels with the same texels. (Another order moves texels by one where pixel
+    // centres fall on texel edges, as at half-pixel view offsets: the frame tests see it.)
+    const sf::IntRect& r = cellule.rectangle;
+    const float largeur = static_cast<float>(std::abs(r.width));
+    const float hauteur = static_cast<float>(std::abs(r.height));
+    const float x = cellule.position.x;
+    const float y = cellule.position.y;
+    const float gauche = static_cast<float>(r.left);
+    const float droite = gauche + r.width;
+    const float haut = static_cast<float>(r.top);
+    const float bas = haut + r.height;
+    const sf::Vertex coin0(sf::Vector2f(x, y), sf::Color::White, sf::Vector2f(gauche, haut));
+    const sf::Vertex coin1(sf::Vector2f(x, hauteur + y), sf::Color::White, sf::Vector2f(gauche, bas));
+    const sf::Vertex coin2(sf::Vector2f(largeur + x, y), sf::Color::White, sf::Vector2f(droite, haut));
+    const sf::Vertex coin3(sf::Vector2f(largeur + x, hauteur + y), sf::Color::White, sf::Vector2f(droite, bas));
+    m_sommets.push_back(coin0);
+    m_sommets.push_back(coin1);
+    m_sommets.push_back(coin2);
+    m_sommets.push_back(coin2);
+    m_sommets.push_back(coin1);
+    m_sommets.push_back(coin3);
+}
+
+void TileMap::videSommets(sf::RenderTarget& window) const {
+    if (m_sommets.empty())
         return;
-    const std::uint32_t lignes = static_cast<std::uint32_t>(m_map[0].size());
-    const std::uint32_t colonnes = static_cast<std::uint32_t>(m_map.size());
+    sf::RenderStates etats = sf::RenderStates::Default;
+    etats.texture = &m_tileset;
+    window.draw(m_sommets.data(), m_sommets.size(), sf::Triangles, etats);
+    m_sommets.clear();
+}
+
+void TileMap::dessine(sf::RenderTarget& window) const {
+    const std::uint32_t lignes = m_largeur == 0 ? 0 : hauteurColonne(0);
+    if (lignes == 0)
+        return;
+    m_sommets.clear();
 
     if (!m_grille_reguliere) {
-        for (std::uint32_t j = 0; j < lignes; ++j)
-            for (std::uint32_t i = 0; i < colonnes; ++i)
-                if (j < m_map[i].size()) // columns differ in length only after a reload with another height
-                    window.draw(m_map[i][j], sf::RenderStates::Default);
+        for (std::uint32_t j = 0; j < lignes; ++j) {
+            for (std::uint32_t i = 0; i < m_largeur; ++i) {
+                if (j >= hauteurColonne(i)) // columns differ in length only after a reload with another height
+                    continue;
+                ajouteQuad(caseEn(i, j));
+                if (m_sommets.size() >= sommets_par_envoi)
+                    videSommets(window);
+            }
+        }
+        videSommets(window);
         return;
     }
 
@@ -111,21 +182,34 @@ void TileMap::dessine(sf::RenderTarget& window) const {
     const double centre_x = vue.getCenter().x;
     const double centre_y = vue.getCenter().y;
 
-    const Plage x = plageVisible(centre_x - demi_largeur, centre_x + demi_largeur, m_taille_tile.x, colonnes);
+    const Plage x = plageVisible(centre_x - demi_largeur, centre_x + demi_largeur, m_taille_tile.x, m_largeur);
     const Plage y = plageVisible(centre_y - demi_hauteur, centre_y + demi_hauteur, m_taille_tile.y, lignes);
-    for (std::uint32_t j = y.premiere; j < y.fin; ++j)
-        for (std::uint32_t i = x.premiere; i < x.fin; ++i)
-            window.draw(m_map[i][j], sf::RenderStates::Default);
+    for (std::uint32_t j = y.premiere; j < y.fin; ++j) {
+        for (std::uint32_t i = x.premiere; i < x.fin; ++i) {
+            ajouteQuad(CaseGardee{rectangleDe(i, j), positionDe(i, j)});
+            if (m_sommets.size() >= sommets_par_envoi)
+                videSommets(window);
+        }
+    }
+    videSommets(window);
 }
 
 std::vector<std::vector<sf::Sprite>> TileMap::getMmap() const {
-    return m_map;
+    std::vector<std::vector<sf::Sprite>> grille(m_largeur);
+    for (std::uint32_t x = 0; x < m_largeur; ++x) {
+        const std::uint32_t hauteur = hauteurColonne(x);
+        grille[x].reserve(hauteur);
+        for (std::uint32_t y = 0; y < hauteur; ++y)
+            grille[x].push_back(spriteDe(x, y));
+    }
+    return grille;
 }
 
 bool TileMap::collision(sf::FloatRect objet, unsigned int x, unsigned int y) const {
-    if (x >= m_map.size() || y >= m_map[x].size())
+    if (x >= m_largeur || y >= hauteurColonne(x))
         return false;
-    const sf::FloatRect boite_case = m_map[x][y].getGlobalBounds();
+    // The bounds of the very sprite the cell has always had.
+    const sf::FloatRect boite_case = spriteDe(x, y).getGlobalBounds();
     return boite_case.intersects(objet);
 }
 

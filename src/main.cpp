@@ -33,12 +33,13 @@ int main() {
     }
     if (signalePremiereErreur(verifieNiveau(carte), fichier_niveau, std::cerr))
         return -1;
-    const std::vector<int> vector_level = carte.getLevel();
-    const std::vector<bool> vector_presences = carte.getPresences();
-    const std::vector<int> level(vector_level.begin(), vector_level.end());
+    // The loader's own tile numbers and presences, read where they are: on a 2048 x 2048 level each copy
+    // would cost 16 MB and a few milliseconds.
+    const std::vector<int>& vector_level = carte.getLevel();
+    const std::vector<bool>& vector_presences = carte.getPresences();
 
     TileMap map;
-    if (!chargeGrille(map, carte, level)) {
+    if (!chargeGrille(map, carte, vector_level)) {
         signalePremiereErreur(verifieTileset(carte, tailleImage(carte.m_chemin_tileset)), fichier_niveau, std::cerr);
         return -1;
     }

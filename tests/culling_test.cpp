@@ -99,8 +99,9 @@ bool toutNoir(const sf::Image& image) {
     return true;
 }
 
-// The window at its start size, and stretched to twice that with the same 720 x 336 world region.
-const sf::Vector2u tailles_cible[] = {{720, 336}, {1440, 672}};
+// The window at its start size, stretched to twice that, and resized to an uneven stretch, with the same
+// 720 x 336 world region: pixel centres then fall on texel edges and between them in every way.
+const sf::Vector2u tailles_cible[] = {{720, 336}, {1440, 672}, {1001, 467}};
 
 class CullingTest : public ::testing::Test {
 protected:
@@ -214,6 +215,19 @@ TEST_F(CullingTest, ReloadedGridStillShowsTheRowsLeftFromTheFirstLoad) {
     for (const sf::Vector2f coin : {sf::Vector2f(0.f, 0.f), sf::Vector2f(0.5f, 300.f), sf::Vector2f(-40.f, 600.5f)}) {
         SCOPED_TRACE(std::to_string(coin.x) + ", " + std::to_string(coin.y));
         compare(map, sf::View(coin + sf::Vector2f(360.f, 168.f), sf::Vector2f(720.f, 336.f)), true);
+    }
+}
+
+// A grid reaching past 2^24 pixels, where a float stops holding every whole number, is drawn whole: here
+// tiles 48 pixels wide and 2^23 high (the image's height is never consulted), three rows down.
+TEST_F(CullingTest, GridPastExactFloatsGivesThePictureOfEveryCell) {
+    const unsigned int th = 1u << 23;
+    TileMap map;
+    const std::vector<int> tiles = numeros(4, 3);
+    ASSERT_TRUE(map.load(tileset(48, 48), sf::Vector2u(48, th), tiles.data(), 4, 3));
+    for (const float y : {0.f, static_cast<float>(th) - 100.f, 2.f * th - 168.f}) {
+        SCOPED_TRACE(std::to_string(y));
+        compare(map, sf::View(sf::Vector2f(150.5f, y + 168.f), sf::Vector2f(720.f, 336.f)), true);
     }
 }
 

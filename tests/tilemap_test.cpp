@@ -12,38 +12,33 @@
 #include "ImagesEssai.hpp"
 #include "outils_test.hpp"
 
-// Cells never overlap, so the order in which the grid draws them leaves no trace in the pixels.
-// The test executable is linked with --wrap on sf::RenderTarget::draw(const Drawable&, const
-// RenderStates&): every such call made by the game's code lands in the wrapper below, which notes
-// what was drawn and then draws it for real.
+// The grid's draws are read from the draw calls themselves. The test executable is linked with --wrap on
+// sf::RenderTarget::draw(const Vertex*, std::size_t, PrimitiveType, const RenderStates&): every such call
+// made by the game's code lands in the wrapper below, which notes what was drawn and then draws it for
+// real. (Calls made inside SFML, such as a sprite's own, do not pass through it.)
 namespace {
 struct Trace {
-    sf::Vector2f position;
-    sf::IntRect rectangle;
+    std::vector<sf::Vertex> sommets;
+    sf::PrimitiveType primitive;
     const sf::Texture* texture;
-    bool etats_par_defaut;
+    bool autres_etats_par_defaut; // blending, transform and shader
 };
 std::vector<Trace> g_traces;
 } // namespace
 
-extern "C" void __real__ZN2sf12RenderTarget4drawERKNS_8DrawableERKNS_12RenderStatesE(sf::RenderTarget* cible,
-                                                                                     const sf::Drawable& objet,
-                                                                                     const sf::RenderStates& etats);
+extern "C" void __real__ZN2sf12RenderTarget4drawEPKNS_6VertexEmNS_13PrimitiveTypeERKNS_12RenderStatesE(
+    sf::RenderTarget* cible, const sf::Vertex* sommets, std::size_t nombre, sf::PrimitiveType primitive,
+    const sf::RenderStates& etats);
 
-extern "C" void __wrap__ZN2sf12RenderTarget4drawERKNS_8DrawableERKNS_12RenderStatesE(sf::RenderTarget* cible,
-                                                                                     const sf::Drawable& objet,
-                                                                                     const sf::RenderStates& etats) {
-    Trace trace{{-1.f, -1.f}, {}, nullptr, false};
-    if (const sf::Sprite* sprite = dynamic_cast<const sf::Sprite*>(&objet)) {
-        trace.position = sprite->getPosition();
-        trace.rectangle = sprite->getTextureRect();
-        trace.texture = sprite->getTexture();
-    }
+extern "C" void __wrap__ZN2sf12RenderTarget4drawEPKNS_6VertexEmNS_13PrimitiveTypeERKNS_12RenderStatesE(
+    sf::RenderTarget* cible, const sf::Vertex* sommets, std::size_t nombre, sf::PrimitiveType primitive,
+    const sf::RenderStates& etats) {
     const sf::RenderStates& d = sf::RenderStates::Default;
-    trace.etats_par_defaut = etats.blendMode == d.blendMode && etats.texture == nullptr && etats.shader == nullptr &&
-                             etats.transform == sf::Transform::Identity;
-    g_traces.push_back(trace);
-    __real__ZN2sf12RenderTarget4drawERKNS_8DrawableERKNS_12RenderStatesE(cible, objet, etats);
+    g_traces.push_back(
+        Trace{std::vector<sf::Vertex>(sommets, sommets + nombre), primitive, etats.texture,
+              etats.blendMode == d.blendMode && etats.shader == nullptr && etats.transform == sf::Transform::Identity});
+    __real__ZN2sf12RenderTarget4drawEPKNS_6VertexEmNS_13PrimitiveTypeERKNS_12RenderStatesE(cible, sommets, nombre,
+                                                                                           primitive, etats);
 }
 
 namespace {
@@ -202,15 +197,24 @@ TEST_F(TileMapTest, DrawsEveryCellRowByRowWithItsTile) {
     map.dessine(cible);
     cible.display();
 
+    // One draw of triangles, cut from the grid's texture with the default blending, holds every cell in
+    // the order they were always drawn: the two triangles of each cell's quad, row by row from the top.
+    ASSERT_EQ(g_traces.size(), 1u);
+    const Trace& trace = g_traces[0];
+    EXPECT_EQ(trace.primitive, sf::Triangles);
+    EXPECT_EQ(trace.texture, map.getMmap()[0][0].getTexture());
+    EXPECT_TRUE(trace.autres_etats_par_defaut);
     const sf::Vector2f ordre[] = {{0.f, 0.f}, {32.f, 0.f}, {0.f, 32.f}, {32.f, 32.f}};
-    ASSERT_EQ(g_traces.size(), 4u);
-    const sf::Texture* texture = map.getMmap()[0][0].getTexture();
+    ASSERT_EQ(trace.sommets.size(), 4u * 6u);
     for (std::size_t k = 0; k < 4; ++k) {
-        SCOPED_TRACE("draw " + std::to_string(k));
-        EXPECT_EQ(g_traces[k].position, ordre[k]);
-        EXPECT_EQ(g_traces[k].rectangle, sf::IntRect(32 * (tuiles[k] % 8), 32 * (tuiles[k] / 8), 32, 32));
-        EXPECT_EQ(g_traces[k].texture, texture);
-        EXPECT_TRUE(g_traces[k].etats_par_defaut);
+        SCOPED_TRACE("cell " + std::to_string(k));
+        const sf::Vector2f texel(32.f * (tuiles[k] % 8), 32.f * (tuiles[k] / 8));
+        for (std::size_t s = 6 * k; s < 6 * k + 6; ++s) {
+            const sf::Vector2f coin = trace.sommets[s].position - ordre[k];
+            EXPECT_TRUE((coin.x == 0.f || coin.x == 32.f) && (coin.y == 0.f || coin.y == 32.f));
+            EXPECT_EQ(trace.sommets[s].texCoords - texel, coin);
+            EXPECT_EQ(trace.sommets[s].color, sf::Color::White);
+        }
     }
 
     // And every pixel of a cell shows its tile.
@@ -266,6 +270,63 @@ TEST_F(TileMapTest, FailedReloadKeepsTheLoadedGrid) {
         EXPECT_EQ(grille[1][0].getTextureRect(), sf::IntRect(64, 0, 32, 32));
         EXPECT_EQ(grille[1][0].getPosition(), sf::Vector2f(32.f, 0.f));
     }
+}
+
+// A second load resizes the grid's columns as it always did: a kept column longer than the new height
+// keeps its lower cells as the earlier load made them (their rectangle and position), now cut from the new
+// image; the others get the new height; columns beyond the new width go.
+TEST_F(TileMapTest, ReloadKeepsTheLowerCellsOfLongerColumns) {
+    struct Cellule {
+        unsigned int x, y;
+        sf::IntRect rectangle;
+        sf::Vector2f position;
+    };
+    const auto verifie = [](const TileMap& map, const std::vector<unsigned int>& hauteurs,
+                            const std::vector<Cellule>& cellules) {
+        const std::vector<std::vector<sf::Sprite>> grille = map.getMmap();
+        ASSERT_EQ(grille.size(), hauteurs.size());
+        for (std::size_t x = 0; x < hauteurs.size(); ++x)
+            ASSERT_EQ(grille[x].size(), hauteurs[x]) << "column " << x;
+        for (const Cellule& c : cellules) {
+            SCOPED_TRACE("cell (" + std::to_string(c.x) + ", " + std::to_string(c.y) + ")");
+            const sf::Sprite& sprite = grille[c.x][c.y];
+            EXPECT_EQ(sprite.getTextureRect(), c.rectangle);
+            EXPECT_EQ(sprite.getPosition(), c.position);
+            EXPECT_EQ(sprite.getTexture()->getSize(), map.getTailleTileset());
+            const sf::FloatRect bornes(c.position.x, c.position.y, static_cast<float>(c.rectangle.width),
+                                       static_cast<float>(c.rectangle.height));
+            EXPECT_EQ(sprite.getGlobalBounds(), bornes);
+            EXPECT_TRUE(map.collision(bornes, c.x, c.y));
+            EXPECT_FALSE(map.collision(sf::FloatRect(bornes.left + bornes.width, bornes.top, 8.f, 8.f), c.x, c.y));
+        }
+    };
+    std::vector<int> premiers(12);
+    for (int k = 0; k < 12; ++k)
+        premiers[static_cast<std::size_t>(k)] = k;
+    TileMap map;
+    ASSERT_TRUE(map.load(tileset(256, 64), sf::Vector2u(32, 32), premiers.data(), 3, 4));
+
+    // 2 x 2 tiles of 16 pixels from a 128-pixel-wide image: rows 2 and 3 of columns 0 and 1 stay.
+    const int seconds[] = {20, 21, 22, 23};
+    ASSERT_TRUE(map.load(tileset(128, 64), sf::Vector2u(16, 16), seconds, 2, 2));
+    EXPECT_EQ(map.getTailleTileset(), sf::Vector2u(128, 64));
+    verifie(map, {4, 4},
+            {{0, 0, {64, 32, 16, 16}, {0.f, 0.f}},
+             {1, 1, {112, 32, 16, 16}, {16.f, 16.f}},
+             {0, 2, {192, 0, 32, 32}, {0.f, 64.f}},
+             {1, 2, {224, 0, 32, 32}, {32.f, 64.f}},
+             {1, 3, {64, 32, 32, 32}, {32.f, 96.f}}});
+    EXPECT_FALSE(map.collision(sf::FloatRect(-1e6f, -1e6f, 2e6f, 2e6f), 2, 0));
+
+    // Back to 3 x 3 tiles of 32: row 3 of the first load is still under columns 0 and 1; column 2 is new.
+    const int troisiemes[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    ASSERT_TRUE(map.load(tileset(256, 64), sf::Vector2u(32, 32), troisiemes, 3, 3));
+    verifie(map, {4, 4, 3},
+            {{0, 0, {32, 0, 32, 32}, {0.f, 0.f}},
+             {2, 2, {32, 32, 32, 32}, {64.f, 64.f}},
+             {0, 3, {32, 32, 32, 32}, {0.f, 96.f}},
+             {1, 3, {64, 32, 32, 32}, {32.f, 96.f}}});
+    EXPECT_FALSE(map.collision(sf::FloatRect(-1e6f, -1e6f, 2e6f, 2e6f), 2, 3));
 }
 
 TEST_F(TileMapTest, ZeroTileSizeOrTooNarrowImageIsRefused) {
