@@ -5,8 +5,8 @@
 
 /// The limits that a level must respect before the game builds anything on it.
 namespace limites_niveau {
-/// W x H at most: the game keeps about 12 bytes a cell, and the level tool's analysis more; 2048 x 2048 cells
-/// peaks at about 130 MiB in the game.
+/// W x H at most: the game keeps about 12 bytes a cell, and 2048 x 2048 cells
+/// peak at about 130 MiB in the game.
 constexpr std::int64_t cases_max = 2048 * 2048;
 /// W and H at least: the hero walks inside the outer ring.
 constexpr std::int64_t cote_min = 3;
