@@ -441,6 +441,13 @@ std::vector<CasRefus> casRefus() {
         {"gid one past the tileset", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4,5\n"}}),
          "cartes/c.tmx:6: layer \"tiles\": gids beyond the last tile of tileset \"art\" on cell (2, 2), expected "
          "gids 1 to 4"},
+        {"second layer named tiles", "c.tmx", avec(carte_valide, {{"name=\"obstacles\"", "name=\"tiles\""}}),
+         "cartes/c.tmx:13: layer \"tiles\": a second tile layer of that name (the first is on line 6), expected one"},
+        {"tileset without image", "c.tmx", avec(carte_valide, {{image, ""}}),
+         "cartes/c.tmx:3: tileset \"art\": no image, expected the image its tiles are cut from"},
+        {"tileset without tiles", "c.tmx", avec(carte_valide, {{"tilecount=\"4\"", "tilecount=\"0\""}}),
+         "cartes/c.tmx:6: layer \"tiles\": tiles on every cell, but tileset \"art\" has no tile, expected a tileset "
+         "with tiles (Tiled saves none when it cannot find the tileset's image)"},
         {"too few cells", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4\n"}}),
          "cartes/c.tmx:6: layer \"tiles\": 8 cells of data, expected 3 x 3 = 9"},
         {"layer of another size", "c.tmx",
