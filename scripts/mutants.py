@@ -125,8 +125,8 @@ def situe(mutant, fichiers):
         nom = Path(mutant.fichier).name
         memes = [f for f in fichiers if Path(f).name == nom]
         if len(memes) != 1:
-            mutant.note = f"{mutant.fichier} is gone, and {len(memes) or 'no'} file{'s' if len(memes) != 1 else ''} " \
-                          f"of that name {'are' if len(memes) > 1 else 'is'} in the project"
+            combien = "no file of that name is" if not memes else f"{len(memes)} files of that name are"
+            mutant.note = f"{mutant.fichier} is gone, and {combien} in the project"
             return False
         mutant.chemin = memes[0]
         mutant.note = f"found at {mutant.chemin}"
