@@ -367,6 +367,8 @@ TEST(LectureBornee, ReadsARegularFileUpToTheBoundAndNothingElse) {
     };
     for (const auto& c : cas) {
         SCOPED_TRACE(c.nom);
+        // Left by an earlier failure, as a program's errno often is: no read error of this file.
+        errno = EIO;
         const LectureBornee l = litBorne(c.chemin, c.maximum);
         EXPECT_EQ(l.etat, c.etat);
         EXPECT_EQ(l.erreur, c.erreur);

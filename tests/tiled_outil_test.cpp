@@ -438,9 +438,16 @@ std::vector<CasRefus> casRefus() {
          "cartes/c.tmx:3: tileset \"art\": margin 2 and spacing 1 pixels, expected 0 and 0"},
         {"tile size", "c.tmx", avec(carte_valide, {{"name=\"art\" tilewidth=\"48\"", "name=\"art\" tilewidth=\"32\""}}),
          "cartes/c.tmx:3: tileset \"art\": tiles of 32 x 48 pixels, expected the map's 48 x 48"},
-        {"gid outside the tileset", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4,9\n"}}),
+        {"gid one past the tileset", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4,5\n"}}),
          "cartes/c.tmx:6: layer \"tiles\": gids beyond the last tile of tileset \"art\" on cell (2, 2), expected "
          "gids 1 to 4"},
+        {"second layer named tiles", "c.tmx", avec(carte_valide, {{"name=\"obstacles\"", "name=\"tiles\""}}),
+         "cartes/c.tmx:13: layer \"tiles\": a second tile layer of that name (the first is on line 6), expected one"},
+        {"tileset without image", "c.tmx", avec(carte_valide, {{image, ""}}),
+         "cartes/c.tmx:3: tileset \"art\": no image, expected the image its tiles are cut from"},
+        {"tileset without tiles", "c.tmx", avec(carte_valide, {{"tilecount=\"4\"", "tilecount=\"0\""}}),
+         "cartes/c.tmx:6: layer \"tiles\": tiles on every cell, but tileset \"art\" has no tile, expected a tileset "
+         "with tiles (Tiled saves none when it cannot find the tileset's image)"},
         {"too few cells", "c.tmx", avec(carte_valide, {{tuiles, "1,2,3,\n4,1,2,\n3,4\n"}}),
          "cartes/c.tmx:6: layer \"tiles\": 8 cells of data, expected 3 x 3 = 9"},
         {"layer of another size", "c.tmx",
@@ -656,15 +663,22 @@ TEST(RefusExport, ATileNumberTiledCannotHoldNamesItsCells) {
 }
 
 // The game plays an image shorter than a tile, cutting every tile partly outside it; a map has no tile to number.
+// One exactly a tile high has a row of tiles.
 TEST(RefusExport, ATilesetImageShorterThanATileIsRefusedOnce) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "court.png", {96, 40}, {48, 48});
     dossier.ecrit("niveau.txt", "tilesets/court.png|48|48|3|3\n0|0|0\n0|0|0\n0|0|0\n1|1|1\n1|0|1\n1|1|1\n");
-    const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+    Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
     EXPECT_EQ(e.statut, 1) << resume(e);
     EXPECT_EQ(e.erreurs, "orpa-niveau: niveau.txt: the tileset image \"tilesets/court.png\" is 40 pixels high, shorter "
                          "than one tile of 48 pixels, so a Tiled map has no tile to number; no map written\n");
     EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmx"));
+
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "court.png", {96, 48}, {48, 48});
+    e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_NE(outils::litFichier(dossier.chemin() / "carte.tmx").find("tilecount=\"2\" columns=\"2\""),
+              std::string::npos);
 }
 
 TEST(RefusExport, ALevelTheGameRefusesIsRefusedWithTheGamesMessages) {
@@ -712,10 +726,10 @@ TEST(RefusExport, NeverWritesOverWhatItReadsOrAnotherImage) {
 TEST(RefusExport, FreeCellsOnBloqueTilesAreWarnedAbout) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
-    dossier.ecrit("tilesets/art.tsx", catalogue("art", {96, 96}, {48, 48}, 3));
-    // Cell (2, 2) is free and shows tile 3, water.
-    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n3|3|3\n3|0|3\n3|3|3\n1|1|1\n1|0|1\n1|1|0\n");
-    const std::string ligne = "niveau.txt:7: warning: cell (2, 2): free, but its tile 3 (water) is marked bloque in "
+    dossier.ecrit("tilesets/art.tsx", catalogue("art", {96, 96}, {48, 48}, 0));
+    // Cell (2, 2) is free and shows tile 0, the tileset's first, water.
+    dossier.ecrit("niveau.txt", "tilesets/art.png|48|48|3|3\n0|0|0\n0|3|0\n0|0|0\n1|1|1\n1|0|1\n1|1|0\n");
+    const std::string ligne = "niveau.txt:7: warning: cell (2, 2): free, but its tile 0 (water) is marked bloque in "
                               "\"tilesets/art.tsx\", expected 1 (blocked) or a tile that does not block; a map "
                               "imported from Tiled would block it\n";
     const Execution e = orpaNiveau(dossier.chemin(), {"export", "niveau.txt", "carte.tmx"});

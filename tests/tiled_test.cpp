@@ -27,7 +27,8 @@ TEST(Base64, DecodesWhatEncodersWriteWithOrWithoutPaddingAndAcrossLines) {
         const std::string attendu = octets.substr(0, n);
         std::string texte = base64(attendu);
         std::string lu, erreur;
-        ASSERT_TRUE(decodeBase64(texte, 100, lu, erreur)) << texte << ": " << erreur;
+        // At the bound itself: exactly the bytes it may decode to.
+        ASSERT_TRUE(decodeBase64(texte, attendu.size(), lu, erreur)) << texte << ": " << erreur;
         EXPECT_EQ(lu, attendu);
         while (!texte.empty() && texte.back() == '=')
             texte.pop_back();
@@ -104,7 +105,8 @@ TEST(Decompression, RefusesShortTruncatedCorruptAndTrailingData) {
             std::size_t taille;
             const char* message;
         } cas[] = {
-            {"short", donnees, 404, "decompresses to 400 bytes"},
+            {"one byte short", donnees, 401, "decompresses to 400 bytes"},
+            {"one byte long", donnees, 399, "decompresses to more than 399 bytes"},
             {"truncated", donnees.substr(0, donnees.size() - 3), 400, "ends before"},
             {"corrupt", std::string("\x13\x37") + donnees.substr(2), 400, "cannot be decompressed"},
             {"trailing", donnees + "garbage", 400, "cannot be decompressed ("},
@@ -114,6 +116,19 @@ TEST(Decompression, RefusesShortTruncatedCorruptAndTrailingData) {
             std::string sortie, erreur;
             EXPECT_FALSE(decompresse(c, k.entree, k.taille, sortie, erreur)) << nomCompression(c) << " " << k.nom;
             EXPECT_NE(erreur.find(k.message), std::string::npos) << nomCompression(c) << " " << k.nom << ": " << erreur;
+        }
+    }
+    // Uncompressed data is taken as it is, one byte off either way refused.
+    const struct {
+        std::size_t taille;
+        const char* message; ///< empty: accepted
+    } brut[] = {{400, ""}, {401, "holds 400 bytes"}, {399, "holds more than 399 bytes"}};
+    for (const auto& k : brut) {
+        std::string sortie, erreur;
+        EXPECT_EQ(decompresse(Compression::aucune, octets, k.taille, sortie, erreur), *k.message == '\0') << k.taille;
+        EXPECT_EQ(erreur, k.message) << k.taille;
+        if (!*k.message) {
+            EXPECT_EQ(sortie, octets);
         }
     }
     Compression c;
@@ -224,6 +239,13 @@ std::string calqueCsv(const std::string& nom, const std::string& csv, const std:
 
 const std::string tuiles_csv = "1,2,3,\n4,5,6,\n1,1,1";
 
+// `texte` with its first `avant` replaced by `apres`; a test fails if there is none.
+std::string avecTexte(std::string texte, const std::string& avant, const std::string& apres) {
+    const std::size_t i = texte.find(avant);
+    EXPECT_NE(i, std::string::npos) << avant;
+    return i == std::string::npos ? texte : texte.replace(i, avant.size(), apres);
+}
+
 TEST(ImportCarte, ReadsTilesObstaclesAndBloqueTilesFromTmx) {
     const Lu lu =
         importe(tmx(tileset_embarque, calqueCsv("tiles", tuiles_csv) + calqueCsv("obstacles", "0,0,0,0,0,0,0,0,7")));
@@ -235,6 +257,27 @@ TEST(ImportCarte, ReadsTilesObstaclesAndBloqueTilesFromTmx) {
     EXPECT_EQ(lu.niveau.chemin_tileset, cheminVu("m/../img/art.png", "."));
     EXPECT_EQ(texteNiveau(lu.niveau), lu.niveau.chemin_tileset + "|16|24|3|3\n0|1|2\n3|4|5\n0|0|0\n"
                                                                  "0|0|0\n0|1|0\n0|0|1\n");
+}
+
+// A bloque tile blocks wherever it lies, the first tile of the tileset and the highest one a layer uses included.
+TEST(ImportCarte, BloqueTilesAtTheEdgesOfTheTileset) {
+    const struct {
+        const char* nom;
+        std::string tileset;
+        std::string tuiles;
+        std::vector<bool> bloquees;
+    } cas[] = {
+        {"tile 4, the highest the layer uses", tileset_embarque, "1,2,3,\n4,5,1,\n1,4,1", {0, 0, 0, 0, 1, 0, 0, 0, 0}},
+        {"tile 0, the first",
+         avecTexte(tileset_embarque, "tile id=\"4\"", "tile id=\"0\""),
+         tuiles_csv,
+         {1, 0, 0, 0, 0, 0, 1, 1, 1}},
+    };
+    for (const auto& c : cas) {
+        const Lu lu = importe(tmx(c.tileset, calqueCsv("tiles", c.tuiles)));
+        ASSERT_TRUE(lu.accepte) << c.nom << "\n" << lu.avis_texte;
+        EXPECT_EQ(lu.niveau.bloquees, c.bloquees) << c.nom;
+    }
 }
 
 // The same map in TMJ, written the way a program other than Tiled might: no "visible" or "opacity" on the
@@ -335,6 +378,145 @@ TEST(ImportCarte, AtMost32TileLayers) {
                              "come from another)\n");
 }
 
+// The same 3 x 3 map in JSON, its art tileset embedded at `premier`, with the layers `calques` and the members
+// `autres` (each followed by a comma).
+std::string tmj(const std::string& calques, const std::string& premier = "1", const std::string& autres = "") {
+    return R"({"type":"map","orientation":"orthogonal","width":3,"height":3,"tilewidth":16,"tileheight":24,
+        "infinite":false,)" +
+           autres + R"("tilesets":[{"firstgid":)" + premier +
+           R"(,"name":"art","tilewidth":16,"tileheight":24,"tilecount":6,
+        "columns":3,"image":"..\/img\/art.png","imagewidth":48,"imageheight":48,"margin":0,"spacing":0,
+        "tiles":[{"id":4,"type":"water","properties":[{"name":"bloque","type":"bool","value":true}]}]}],
+        "layers":[)" +
+           calques + "]}";
+}
+
+const std::string visible_opaque = R"("visible":true,"opacity":1,)";
+
+std::string calqueTmj(const std::string& nom, const std::string& gids, const std::string& membres = visible_opaque) {
+    return R"({"type":"tilelayer","name":")" + nom + R"(","width":3,"height":3,)" + membres + R"("data":[)" + gids +
+           "]}";
+}
+
+const std::string tuiles_tmj = "1,2,3,4,5,6,1,1,1";
+
+// Each limit of the readers and of import at its edge: the last value accepted, then the first refused. A value
+// that passes one check may meet the next, whose message then shows that it passed.
+TEST(ImportCarte, EachLimitAtItsEdge) {
+    const std::string tiles = calqueCsv("tiles", tuiles_csv);
+    const std::string tmx_ = tmx(tileset_embarque, tiles);
+    auto tailleCarte = [&](const std::string& taille) {
+        return avecTexte(tmx_, "width=\"3\" height=\"3\" tilewidth=\"16\"", taille + " tilewidth=\"16\"");
+    };
+    auto groupes = [](int n) {
+        std::string t;
+        for (int i = 0; i < n; ++i)
+            t += "<group name=\"g\">";
+        for (int i = 0; i < n; ++i)
+            t += "</group>";
+        return t + "\n";
+    };
+    auto premierGid = [&](const std::string& premier, const std::string& gids) {
+        return tmx(avecTexte(tileset_embarque, "firstgid=\"1\"", "firstgid=\"" + premier + "\""),
+                   calqueCsv("tiles", gids));
+    };
+    const std::string derniers = "268435455,268435455,268435455,268435455,268435455,268435455,268435455,268435455,"
+                                 "268435455";
+    const std::string tileset_sans_nombre =
+        " <tileset firstgid=\"1\" name=\"art\" tilewidth=\"16\" tileheight=\"24\" columns=\"3\">\n"
+        "  <image source=\"art.png\" width=\"50\" height=\"48\"/>\n </tileset>\n";
+    const std::string firstgid = ", expected a whole number from 1 to 268435455";
+    const std::string au_dela =
+        "m/c.tmx:7: layer \"tiles\": gids beyond the last tile of tileset \"art\" on cell (2, 2), "
+        "expected gids 1 to 6 (its 6 tiles)";
+    const struct {
+        const char* nom;
+        std::string texte;
+        std::string refus; ///< every line said; empty: accepted without a word
+    } cas[] = {
+        {"firstgid 1", tmx_, ""},
+        {"firstgid 0", premierGid("0", tuiles_csv), "m/c.tmx:3: tileset: firstgid \"0\"" + firstgid},
+        {"firstgid 268435455", premierGid("268435455", derniers), ""},
+        {"firstgid 268435456", premierGid("268435456", derniers),
+         "m/c.tmx:3: tileset: firstgid \"268435456\"" + firstgid},
+        {"TMJ firstgid 0", tmj(calqueTmj("tiles", tuiles_tmj), "0"), "m/c.tmj: tileset: firstgid 0" + firstgid},
+        {"TMJ firstgid 268435455", tmj(calqueTmj("tiles", derniers), "268435455"), ""},
+        {"TMJ firstgid 268435456", tmj(calqueTmj("tiles", derniers), "268435456"),
+         "m/c.tmj: tileset: firstgid 268435456" + firstgid},
+        {"width 3", tailleCarte("width=\"3\" height=\"3\""), ""},
+        {"width -3", tailleCarte("width=\"-3\" height=\"3\""),
+         "m/c.tmx:2: map: width -3 cells, expected at least 3 (the hero walks inside the outer ring)"},
+        {"2048 x 2048 cells", tailleCarte("width=\"2048\" height=\"2048\""),
+         "m/c.tmx:7: layer \"tiles\": 3 x 3 cells, expected the map's 2048 x 2048"},
+        {"one cell more than 2048 x 2048", tailleCarte("width=\"838861\" height=\"5\""),
+         "m/c.tmx:2: map: 838861 x 5 = 4194305 cells, expected at most 4194304 (2048 x 2048), the largest level the "
+         "game plays"},
+        {"tiles 1 pixel wide", avecTexte(tmx_, "tilewidth=\"16\"", "tilewidth=\"1\""),
+         "m/c.tmx:3: tileset \"art\": tiles of 16 x 24 pixels, expected the map's 1 x 24"},
+        {"tiles 0 pixels wide", avecTexte(tmx_, "tilewidth=\"16\"", "tilewidth=\"0\""),
+         "m/c.tmx:2: map: tilewidth 0 pixels, expected 1 to 4096"},
+        {"tiles 4096 pixels wide", avecTexte(tmx_, "tilewidth=\"16\"", "tilewidth=\"4096\""),
+         "m/c.tmx:3: tileset \"art\": tiles of 16 x 24 pixels, expected the map's 4096 x 24"},
+        {"tiles 4097 pixels wide", avecTexte(tmx_, "tilewidth=\"16\"", "tilewidth=\"4097\""),
+         "m/c.tmx:2: map: tilewidth 4097 pixels, expected 1 to 4096"},
+        {"gid 6, the last tile", tmx(tileset_embarque, calqueCsv("tiles", "1,2,3,\n4,5,6,\n1,1,6")), ""},
+        {"gid 7, one past it", tmx(tileset_embarque, calqueCsv("tiles", "1,2,3,\n4,5,6,\n1,1,7")), au_dela},
+        // Without tilecount, the tiles are counted from the image: the partial column of its 50 pixels is none.
+        {"gid 6 counted from the image", tmx(tileset_sans_nombre, calqueCsv("tiles", "1,2,3,\n4,5,6,\n1,1,6")),
+         "m/c.tmx:2: warning: obstacles: no tile layer named \"obstacles\" and no tile of tileset \"art\" with the "
+         "bool property bloque, expected one of them; every cell is free"},
+        {"gid 7 counted from the image", tmx(tileset_sans_nombre, calqueCsv("tiles", "1,2,3,\n4,5,6,\n1,1,7")),
+         avecTexte(au_dela, ":7:", ":6:")},
+        {"spacing alone", avecTexte(tmx_, "tilecount=", "spacing=\"1\" tilecount="),
+         "m/c.tmx:3: tileset \"art\": margin 0 and spacing 1 pixels, expected 0 and 0 (the game cuts tiles edge to "
+         "edge from the top-left corner)"},
+        {"tile height alone", avecTexte(tmx_, "tileheight=\"24\" tilecount", "tileheight=\"25\" tilecount"),
+         "m/c.tmx:3: tileset \"art\": tiles of 16 x 25 pixels, expected the map's 16 x 24"},
+        {"groups 64 deep", tmx(tileset_embarque, tiles + groupes(64)), ""},
+        {"groups 65 deep", tmx(tileset_embarque, tiles + groupes(65)),
+         "m/c.tmx:14: group \"g\": groups nested more than 64 deep, expected fewer"},
+        // The map's object and an extra member's 63 arrays.
+        {"JSON 64 deep",
+         tmj(calqueTmj("tiles", tuiles_tmj), "1", "\"x\":" + std::string(63, '[') + std::string(63, ']') + ","), ""},
+        {"JSON 65 deep",
+         tmj(calqueTmj("tiles", tuiles_tmj), "1", "\"x\":" + std::string(64, '[') + std::string(64, ']') + ","),
+         "m/c.tmj: JSON: arrays and objects nested more than 64 deep, expected a file saved by Tiled"},
+        {"brackets in a string",
+         tmj(calqueTmj("tiles", tuiles_tmj), "1", "\"x\":\"\\\"" + std::string(100, '[') + "\","), ""},
+    };
+    for (const auto& c : cas) {
+        const bool json = c.texte[0] == '{';
+        const Lu lu = importe(c.texte, fichiers({}), json ? "m/c.tmj" : "m/c.tmx");
+        EXPECT_EQ(lu.accepte, c.refus.empty() || c.refus.find(": warning: ") != std::string::npos) << c.nom;
+        EXPECT_EQ(lu.avis_texte, c.refus.empty() ? "" : c.refus + "\n") << c.nom;
+    }
+}
+
+// Tiled reads a JSON layer without "visible" as hidden and one without "opacity" as transparent: so does import.
+TEST(ImportCarte, TmjLayersWithoutVisibleOrOpacityAreReadAsTiledShowsThem) {
+    const struct {
+        const char* nom;
+        std::string calques;
+        std::string avis;
+    } cas[] = {
+        {"both", calqueTmj("tiles", tuiles_tmj), ""},
+        {"tiles without opacity", calqueTmj("tiles", tuiles_tmj, R"("visible":true,)"),
+         "m/c.tmj: warning: layer \"tiles\": drawn translucent in Tiled (opacity below 1), expected opaque: the "
+         "game draws it opaque"},
+        {"tiles without visible", calqueTmj("tiles", tuiles_tmj, R"("opacity":1,)"),
+         "m/c.tmj: warning: layer \"tiles\": hidden in Tiled, expected it shown: the game shows it"},
+        {"another tile layer without visible",
+         calqueTmj("tiles", tuiles_tmj) + "," + calqueTmj("decor", tuiles_tmj, R"("opacity":1,)"),
+         "m/c.tmj: warning: layer \"decor\": a hidden tile layer, ignored"},
+    };
+    for (const auto& c : cas) {
+        const Lu lu = importe(tmj(c.calques), fichiers({}), "m/c.tmj");
+        EXPECT_TRUE(lu.accepte) << c.nom << "\n" << lu.avis_texte;
+        EXPECT_EQ(lu.avis_texte, c.avis.empty() ? "" : c.avis + "\n") << c.nom;
+        EXPECT_EQ(lu.niveau.tuiles, (std::vector<int>{0, 1, 2, 3, 4, 5, 0, 0, 0})) << c.nom;
+    }
+}
+
 // A file of another kind than the one expected, and layer data that no reader decodes, each have their line.
 TEST(ImportCarte, RefusesFilesOfAnotherKindAndDataNoReaderDecodes) {
     const std::string tmj_ = R"({"orientation":"orthogonal","width":3,"height":3,"tilewidth":16,"tileheight":24,
@@ -397,7 +579,8 @@ TEST(ImportCarte, MessagesFromTheFileStayOnOneLine) {
 // written, whatever characters a level's path may hold.
 TEST(EcritureCarte, WhatExportWritesImportReadsBackInBothFormats) {
     CarteExportee carte;
-    carte.chemin_tileset = " tiles/é &<\"x\">\\ 😀\t.png ";
+    // U+0080 and U+10000: the first code points that JSON writes as one escape and as two.
+    carte.chemin_tileset = " tiles/é &<\"x\">\\ 😀\t\xc2\x80\xf0\x90\x80\x80.png ";
     carte.largeur_tuile = 16;
     carte.hauteur_tuile = 24;
     carte.largeur = 4;
@@ -420,8 +603,31 @@ TEST(EcritureCarte, WhatExportWritesImportReadsBackInBothFormats) {
         EXPECT_EQ(lu.niveau.tuiles, carte.tuiles);
         EXPECT_EQ(lu.niveau.bloquees, carte.bloquees);
     }
-    EXPECT_NE(verifieTexteCarte("a\rb"), "");
-    EXPECT_NE(verifieTexteCarte("a\xff"), "");
+}
+
+// What a map and the level's header can hold: UTF-8 text, the tab and every character from the blank on, but no
+// other control character, no malformed sequence and no code point that is no character.
+TEST(EcritureCarte, TextTheHeaderCanHold) {
+    const struct {
+        const char* texte;
+        const char* refus; ///< empty: accepted
+    } cas[] = {
+        {"a\tb ~", ""},
+        {"\xc2\x80", ""},                 // U+0080, the first beyond ASCII
+        {"\xed\x9f\xbf\xee\x80\x80", ""}, // U+D7FF and U+E000, either side of the surrogates
+        {"\xf4\x8f\xbf\xbf", ""},         // U+10FFFF, the last code point
+        {"a\x1f", "holds the control character \\x1f"},
+        {"a\rb", "holds the control character \\x0d"},
+        {"a\x7f", "holds the control character \\x7f"},
+        {"a\xff", "is not UTF-8 text (byte 1)"},
+        {"a\xc0\x80", "is not UTF-8 text (byte 1)"},         // a NUL in two bytes
+        {"a\xe2\x82", "is not UTF-8 text (byte 1)"},         // cut short
+        {"a\xed\xa0\x80", "is not UTF-8 text (byte 1)"},     // U+D800, a surrogate
+        {"a\xed\xbf\xbf", "is not UTF-8 text (byte 1)"},     // U+DFFF, the last one
+        {"a\xf4\x90\x80\x80", "is not UTF-8 text (byte 1)"}, // U+110000, beyond the last code point
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(verifieTexteCarte(c.texte), c.refus) << affichable(c.texte);
 }
 
 } // namespace

@@ -88,6 +88,10 @@ std::vector<CasRefuse> casRefuses() {
          "tile height: -48, expected 1 to 4096 pixels"},
         {"LargeurTileAuDelaDe4096", avecLigne(base, 0, "t.png|4097|48|5|5"), 1,
          "tile width: 4097, expected 1 to 4096 pixels"},
+        // 4096 is a tile size the header takes: only the hero's start refuses it.
+        {"LargeurTile4096", avecLigne(base, 0, "t.png|4096|48|5|5"), 1, "hero start: pixel (48, 48) falls on column"},
+        // 1-pixel tiles pass, and the start's column 48 is W - 2: only the rows are missing.
+        {"Tiles1PixelDepartSurLaColonneWMoins2", "t.png|1|1|50|50\n", 2, "tile row 0: missing"},
         {"WNegatif", avecLigne(base, 0, "t.png|48|48|-3|5"), 1,
          "W: -3, expected at least 3 cells (the hero walks inside the outer ring)"},
         {"HNul", avecLigne(base, 0, "t.png|48|48|5|0"), 1, "H: 0, expected at least 3 cells"},
@@ -97,13 +101,19 @@ std::vector<CasRefuse> casRefuses() {
         // 2^32 cells: a 32-bit product would wrap to 0 and let it through.
         {"CasesQuiDebordent32Bits", "t.png|48|48|65536|65536\n", 1, "W x H: 65536 x 65536 = 4294967296 cells"},
         {"UneColonneDePlusQue2048x2048", "t.png|48|48|2049|2048\n", 1, "W x H: 2049 x 2048 = 4196352 cells"},
+        {"UneCaseDeTrop", "t.png|48|48|838861|5\n", 1,
+         "W x H: 838861 x 5 = 4194305 cells, expected at most 4194304 (2048 x 2048)"},
         // At the ceiling itself the header passes, and the missing rows are what is refused.
         {"Exactement2048x2048", "t.png|48|48|2048|2048\n", 2, "tile row 0: missing, the file ends after line 1"},
         {"PixelsQuiDebordent32Bits", "t.png|4096|48|1048576|3\n", 1,
          "W x tile width: 1048576 x 4096 = 4294967296 pixels, expected at most 16777216"},
-        {"UnPixelDeTropEnLargeur", "t.png|48|48|349526|3\n", 1,
+        {"UneColonneDeTropEnLargeur", "t.png|48|48|349526|3\n", 1,
          "W x tile width: 349526 x 48 = 16777248 pixels, expected at most 16777216"},
         {"JusteAssezDePixels", "t.png|48|48|349525|3\n", 2, "tile row 0: missing"},
+        {"Exactement2Puissance24PixelsEnLargeur", "t.png|32|48|524288|3\n", 2, "tile row 0: missing"},
+        {"Exactement2Puissance24PixelsEnHauteur", "t.png|48|32|3|524288\n", 2, "tile row 0: missing"},
+        {"UnSeulPixelDeTrop", "t.png|97|48|172961|3\n", 1,
+         "W x tile width: 172961 x 97 = 16777217 pixels, expected at most 16777216"},
         {"TrenteDeuxPixelsDeTropEnHauteur", "t.png|48|32|3|524289\n", 1,
          "H x tile height: 524289 x 32 = 16777248 pixels"},
         {"LigneDeTilesCourte", avecLigne(base, 3, "1|1|1|1"), 4, "tile row 2: 4 tile numbers, expected 5 (W)"},
