@@ -7,7 +7,8 @@
 # Usage: installe_dans_debian.sh BUILD_FOLDER VERSION VERIFIE_FENETRE
 # Exit status 77, with a line that says why, when it cannot run here: it needs root (debootstrap, chroot,
 # mounts) and Debian's archive (apt), read from this machine's own apt sources. With ORPA_PAQUET_OBLIGATOIRE=1
-# (as CI sets it) it fails instead.
+# (as CI sets it) it fails instead. The line also goes to the file ORPA_RAISON_SAUT names, when it names one:
+# ctest shows no output of a skipped test, and ./test prints it from there.
 # The pristine root is kept as a tarball in ${ORPA_CACHE:-~/.cache/orpa}, made on the first run, remade after
 # 30 days; delete it at will.
 set -euo pipefail
@@ -29,6 +30,9 @@ passe() {
         exit 1
     fi
     echo "SKIP: $*"
+    if [ -n "${ORPA_RAISON_SAUT:-}" ]; then
+        mkdir -p "$(dirname "$ORPA_RAISON_SAUT")" && echo "$*" >"$ORPA_RAISON_SAUT" || true
+    fi
     exit 77
 }
 [ "$(id -u)" = 0 ] || passe "needs root, for debootstrap, chroot and mounts (CI runs it as root)"
