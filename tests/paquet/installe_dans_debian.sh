@@ -20,9 +20,9 @@ cache=${ORPA_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/orpa}/bookworm-minb
 
 temp=$(mktemp -d)
 pid_xvfb=
-lie=
+temp_lie=
 trap '[ -z "$pid_xvfb" ] || kill "$pid_xvfb" 2>/dev/null || true
-    [ -z "$lie" ] || umount -l "$temp" || true
+    [ -z "$temp_lie" ] || umount -l "$temp" || true
     rm -rf "$temp"' EXIT
 passe() {
     if [ "${ORPA_PAQUET_OBLIGATOIRE:-}" = 1 ]; then
@@ -56,7 +56,7 @@ done
 # what is mounted below it stays in the namespace. The binding, empty, is undone when this script ends.
 propagation=private
 if ! erreur=$(unshare --mount --propagation private -- true 2>&1); then
-    mount --bind "$temp" "$temp" 2>/dev/null && lie=1 && mount --make-private "$temp" ||
+    mount --bind "$temp" "$temp" 2>/dev/null && temp_lie=1 && mount --make-private "$temp" ||
         passe "cannot make a private mount namespace here: $erreur"
     propagation=unchanged
 fi
