@@ -16,5 +16,8 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
     sudo_cmd=(sudo)
 fi
+# dpkg refuses to run without ldconfig and start-stop-daemon on the PATH: a minimal one (env -i, cron) lacks
+# the sbin folders that hold them. sudo sets its own.
+PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 "${sudo_cmd[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${manquants[@]}"

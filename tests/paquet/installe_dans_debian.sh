@@ -7,7 +7,8 @@
 # Usage: installe_dans_debian.sh BUILD_FOLDER VERSION VERIFIE_FENETRE
 # Exit status 77, with a line that says why, when it cannot run here: it needs root (debootstrap, chroot,
 # mounts) and Debian's archive (apt), read from this machine's own apt sources. With ORPA_PAQUET_OBLIGATOIRE=1
-# (as CI sets it) it fails instead.
+# (as CI sets it) it fails instead. The line also goes to the file ORPA_RAISON_SAUT names, when it names one:
+# ctest shows no output of a skipped test, and ./test prints it from there.
 # The pristine root is kept as a tarball in ${ORPA_CACHE:-~/.cache/orpa}, made on the first run, remade after
 # 30 days; delete it at will.
 set -euo pipefail
@@ -19,16 +20,24 @@ cache=${ORPA_CACHE:-${XDG_CACHE_HOME:-${HOME:-/root}/.cache}/orpa}/bookworm-minb
 
 temp=$(mktemp -d)
 pid_xvfb=
-trap '[ -z "$pid_xvfb" ] || kill "$pid_xvfb" 2>/dev/null || true; rm -rf "$temp"' EXIT
+temp_lie=
+trap '[ -z "$pid_xvfb" ] || kill "$pid_xvfb" 2>/dev/null || true
+    [ -z "$temp_lie" ] || umount -l "$temp" || true
+    rm -rf "$temp"' EXIT
 passe() {
     if [ "${ORPA_PAQUET_OBLIGATOIRE:-}" = 1 ]; then
         echo "FAIL: cannot run here, $* (and ORPA_PAQUET_OBLIGATOIRE=1 requires it)"
         exit 1
     fi
     echo "SKIP: $*"
+    if [ -n "${ORPA_RAISON_SAUT:-}" ]; then
+        mkdir -p "$(dirname "$ORPA_RAISON_SAUT")" && echo "$*" >"$ORPA_RAISON_SAUT" || true
+    fi
     exit 77
 }
 [ "$(id -u)" = 0 ] || passe "needs root, for debootstrap, chroot and mounts (CI runs it as root)"
+# debootstrap, chroot and useradd live in the system's sbin folders, which a minimal PATH lacks.
+PATH=$PATH:/usr/local/sbin:/usr/sbin:/sbin
 # The mirror this machine's apt uses: its name is read here, never written down.
 miroir=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' | awk '$2 == "bookworm" {print $1; exit}')
 [ -n "$miroir" ] || passe "no Debian 12 (bookworm) archive in this machine's apt sources"
@@ -39,6 +48,18 @@ for outil in debootstrap unshare zstd Xvfb; do
     command -v "$outil" >/dev/null || { echo "FAIL: $outil is missing (./test installs it)"; exit 1; }
 done
 [ -f "$paquet" ] || { echo "FAIL: no package $paquet"; exit 1; }
+
+# Everything below runs in a private mount namespace, the root on a tmpfs mounted there: the root and every
+# mount in it vanish with the namespace's last process, even if this script is killed. unshare makes every
+# mount of the namespace private, starting from /, which fails in a chroot, whose / is no mount point. There
+# the work folder, bound onto itself and made private here, is the one mount the namespace needs private:
+# what is mounted below it stays in the namespace. The binding, empty, is undone when this script ends.
+propagation=private
+if ! erreur=$(unshare --mount --propagation private -- true 2>&1); then
+    mount --bind "$temp" "$temp" 2>/dev/null && temp_lie=1 && mount --make-private "$temp" ||
+        passe "cannot make a private mount namespace here: $erreur"
+    propagation=unchanged
+fi
 
 t0=$SECONDS
 etape() { echo "[$((SECONDS - t0)) s] $*"; }
@@ -57,10 +78,8 @@ reglages_apt=$(apt-config dump | grep -E '^Acquire::(Check-Valid-Until|Check-Dat
 sources_apt=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' |
     awk '$2 ~ /^bookworm(-updates|-security)?$/ && !vu[$0]++ {print "deb " $1 " " $2 " main"}')
 
-# Everything below runs in a private mount namespace, the root on a tmpfs mounted there: the root and
-# every mount in it vanish with the namespace's last process, even if this script is killed.
 mkdir "$temp/racine"
-unshare --mount --propagation private -- /bin/bash -euo pipefail -c '
+unshare --mount --propagation "$propagation" -- /bin/bash -euo pipefail -c '
     racine=$1 cache=$2 miroir=$3 paquet=$4 affichage=$5 verifie_fenetre=$6 version=$7 t0=$8
     reglages_apt=$9 sources_apt=${10}
     etape() { echo "[$((SECONDS + t0)) s] $*"; }

@@ -2,8 +2,13 @@
 # Checks the Debian package that scripts/paquet.sh built, with Debian's own tools: its fields, lintian (no
 # error and no warning), the desktop entry (desktop-file-validate), the AppStream metadata (appstreamcli) and
 # the manual pages (man, as lintian runs it). Needs neither root nor network.
+# Each tool is judged by its exit status and by the problems it reports, never by the wording of a success
+# line: that changes with the locale (appstreamcli marks success with "?" rather than a check mark when LANG
+# is unset). The tools run under C.UTF-8 all the same, so that what they print reads the same everywhere.
 # Usage: verifie_paquet.sh BUILD_FOLDER VERSION
 set -euo pipefail
+export LC_ALL=C.UTF-8
+unset LANGUAGE
 build=$1
 version=$2
 sources=$(cd "$(dirname "$0")/../.." && pwd)
@@ -45,15 +50,21 @@ TMPDIR=$temp lintian --display-info --pedantic --show-overrides --fail-on error,
 grep -v "running with root privileges is not recommended" "$temp/lintian.txt" || true
 [ "$statut" = 0 ] || faux "lintian ended with $statut"
 
-# The validators print nothing at all for a clean file (appstreamcli only its success line).
+# desktop-file-validate prints nothing for a clean file; any line is an error, a warning or a hint.
 echo "== desktop-file-validate, appstreamcli validate --no-net --pedantic, man --warnings"
 bureau=$temp/racine/usr/share/applications/orpa.desktop
 sortie=$(desktop-file-validate "$bureau" 2>&1) || faux "desktop-file-validate failed"
 [ -z "$sortie" ] || faux "desktop-file-validate: $sortie"
-sortie=$(appstreamcli validate --no-net --pedantic --strict "${metainfo[0]}" 2>&1) || faux "appstreamcli failed"
-[ "$(grep -v -x '✔ Validation was successful.' <<<"$sortie" | grep -c .)" = 0 ] || faux "appstreamcli: $sortie"
+# appstreamcli ends with status 0 when it finds only pedantic issues, even with --strict: its YAML report lists
+# every issue, each with its severity, and lists none for a clean file.
+statut=0
+sortie=$(appstreamcli validate --no-net --pedantic --strict --format yaml "${metainfo[0]}" 2>&1) || statut=$?
+[ "$statut" = 0 ] || faux "appstreamcli ended with $statut: $sortie"
+if grep -q '^ *severity:' <<<"$sortie"; then
+    faux "appstreamcli reports issues: $sortie"
+fi
 for page in "$temp"/racine/usr/share/man/man6/*.6.gz; do
-    sortie=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+    sortie=$(MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
     [ -z "$sortie" ] || faux "$(basename "$page"): $sortie"
 done
 # The menu starts a program of the package, and each program on the PATH has its manual page.
