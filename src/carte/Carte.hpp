@@ -73,7 +73,8 @@ struct Carte {
     std::vector<bool> presences;        ///< W x H, row by row: true where the hero is blocked
     bool droite_a_gauche = false;       ///< a render order that draws each row from the right
     bool bas_en_haut = false;           ///< a render order that draws the rows from the bottom
-    bool a_fond = false;                ///< whether the map has a background colour
+    /// Whether the map has a background colour. Not drawn, as Tiled's tmxrasterizer does not draw it either.
+    bool a_fond = false;
     sf::Color fond;
 };
 

@@ -74,11 +74,6 @@ int commandePreviewCarte(const OptionsPreview& options) {
         return refuse(fichier, "cannot make an image of that size to draw into; try a smaller --scale");
     cible.clear(sf::Color::Black);
     cible.setView(sf::View(sf::FloatRect(0.f, 0.f, largeur, hauteur)));
-    if (carte.a_fond) {
-        sf::RectangleShape fond(sf::Vector2f(largeur, hauteur));
-        fond.setFillColor(carte.fond);
-        cible.draw(fond);
-    }
     rendu.dessine(cible);
     if (!options.sans_marques) {
         // The level the game plays: cells of 48 x 48 world pixels, the hero's start on cell (1, 1).
