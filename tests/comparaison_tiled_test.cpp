@@ -233,32 +233,43 @@ TEST_P(ComparaisonTiled, TheGameDrawsTheMapAsTmxrasterizerDoes) {
         if (j.erreurs.find(avertissement) != std::string::npos)
             pas_dessine += (pas_dessine.empty() ? "" : ", ") + std::string(avertissement);
 
-    // Both over black, without alpha, then compared.
-    for (const char* nom : {"tiled", "jeu"}) {
-        const fs::path png = dossier.chemin() / (std::string(nom) + ".png");
-        const outils::Execution e = outils::execute(
-            "convert", {png.string(), "-background", "black", "-flatten", "-alpha", "off",
-                        (dossier.chemin() / (std::string(nom) + "_noir.png")).string()},
-            dossier.chemin());
-        ASSERT_EQ(e.statut, 0) << e.erreurs;
-    }
-    const fs::path a = dossier.chemin() / "tiled_noir.png", b = dossier.chemin() / "jeu_noir.png";
-    const outils::Execution c = outils::execute("compare", {"-metric", "AE", a.string(), b.string(), "null:"},
-                                                dossier.chemin());
     const outils::Execution taille =
-        outils::execute("identify", {"-format", "%w %h", a.string()}, dossier.chemin());
+        outils::execute("identify", {"-format", "%w %h", (dossier.chemin() / "tiled.png").string()}, dossier.chemin());
     std::istringstream dimensions(taille.sortie);
     long long largeur = 0, hauteur = 0;
     dimensions >> largeur >> hauteur;
-    if (c.statut == 2 && !pas_dessine.empty()) {
-        // Tiled draws such a map on a canvas grown to hold its layers' offsets.
-        std::cout << "corpus: | " << carte.nom << " | sizes differ | | not drawn yet: " << pas_dessine << " |"
-                  << std::endl;
-        return;
+    // Both over black, without alpha; a large map in bands, which ImageMagick's resource policy lets through.
+    const int bandes = static_cast<int>(std::max(1LL, largeur * hauteur / 8000000 + 1));
+    const std::string decoupe = "100%x" + std::to_string(100.0 / bandes) + "%";
+    for (const char* nom : {"tiled", "jeu"}) {
+        const fs::path png = dossier.chemin() / (std::string(nom) + ".png");
+        const outils::Execution e = outils::execute(
+            "convert", {png.string(), "-background", "black", "-flatten", "-alpha", "off", "-crop", decoupe, "+repage",
+                        (dossier.chemin() / (std::string(nom) + "_noir_%d.png")).string()},
+            dossier.chemin());
+        ASSERT_EQ(e.statut, 0) << e.erreurs;
     }
-    ASSERT_NE(c.statut, 2) << "compare: " << c.erreurs; // 2: the images differ in size or cannot be read
-    const long long differents = static_cast<long long>(std::stod(c.erreurs));
-    const int ecart = differents ? ecartMaximal(a, b, dossier.chemin()) : 0;
+    long long differents = 0;
+    int ecart = 0;
+    for (int k = 0;; ++k) {
+        const fs::path a = dossier.chemin() / ("tiled_noir_" + std::to_string(k) + ".png");
+        const fs::path b = dossier.chemin() / ("jeu_noir_" + std::to_string(k) + ".png");
+        if (!fs::exists(a))
+            break;
+        const outils::Execution c =
+            outils::execute("compare", {"-metric", "AE", a.string(), b.string(), "null:"}, dossier.chemin());
+        if (c.statut == 2 && !pas_dessine.empty()) {
+            // Tiled draws such a map on a canvas grown to hold its layers' offsets.
+            std::cout << "corpus: | " << carte.nom << " | sizes differ | | not drawn yet: " << pas_dessine << " |"
+                      << std::endl;
+            return;
+        }
+        ASSERT_NE(c.statut, 2) << "compare: " << c.erreurs; // 2: the images differ in size or cannot be read
+        const long long ici = static_cast<long long>(std::stod(c.erreurs));
+        differents += ici;
+        if (ici > 0)
+            ecart = std::max(ecart, ecartMaximal(a, b, dossier.chemin()));
+    }
     std::cout << "corpus: | " << carte.nom << " | " << largeur * hauteur << " | " << differents << " | "
               << (differents ? "at most " + std::to_string(ecart) + "/255 a channel" : "")
               << (pas_dessine.empty() ? "" : "; not drawn yet: " + pas_dessine) << " |" << std::endl;
