@@ -47,6 +47,9 @@ extern const char* const aide_check;
 extern const char* const usage_check;
 int commandeCheck(const OptionsCheck& options);
 
+/// check for one Tiled map `fichier`: its refusals and warnings, then its summary; returns its status.
+int commandeCheckCarte(const std::string& fichier, bool strict);
+
 /// The size of the tileset image of the level read into `carte`, as the game's checks take it: 0 x 0 when the
 /// level file could not be read or the image cannot be.
 sf::Vector2u tailleTileset(const ArrayMap& carte);
