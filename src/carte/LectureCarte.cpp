@@ -44,12 +44,12 @@ bool litCle(const std::string& ecrite, sf::Color& c) {
 // The map read step by step; every step adds its refusals and warnings to `m_avis`.
 class Lecture {
 public:
-    Lecture(const std::string& fichier, Carte& carte, std::vector<AvisTiled>& avis)
-        : m_fichier(fichier), m_carte(carte), m_avis(avis) {}
+    Lecture(const std::string& fichier, const LecteurTiled& lit, Carte& carte, std::vector<AvisTiled>& avis)
+        : m_fichier(fichier), m_lit(lit), m_carte(carte), m_avis(avis) {}
 
     bool execute() {
         std::string contenu, erreur;
-        if (!litFichierTiled(m_fichier, contenu, erreur)) {
+        if (!m_lit(m_fichier, contenu, erreur)) {
             refuse(0, "map", erreur + ", expected a map saved by Tiled (TMX or JSON)");
             return false;
         }
@@ -119,7 +119,7 @@ private:
     bool litExterne(TilesetTiled& t) {
         const std::string chemin = relatifA(t.source, m_fichier);
         std::string contenu, erreur;
-        if (!litFichierTiled(chemin, contenu, erreur)) {
+        if (!m_lit(chemin, contenu, erreur)) {
             refuse(t.ligne, nomCite("tileset", t.source), erreur + ", expected a tileset saved by Tiled");
             return false;
         }
@@ -325,6 +325,7 @@ private:
     }
 
     const std::string& m_fichier;
+    const LecteurTiled& m_lit;
     Carte& m_carte;
     std::vector<AvisTiled>& m_avis;
     CarteTiled m_lue;
@@ -338,6 +339,10 @@ bool estCarteTiled(const std::string& fichier) {
 }
 
 bool litCarte(const std::string& fichier, Carte& carte, std::vector<AvisTiled>& avis) {
+    return litCarte(fichier, litFichierTiled, carte, avis);
+}
+
+bool litCarte(const std::string& fichier, const LecteurTiled& lit, Carte& carte, std::vector<AvisTiled>& avis) {
     carte = Carte();
-    return Lecture(fichier, carte, avis).execute();
+    return Lecture(fichier, lit, carte, avis).execute();
 }

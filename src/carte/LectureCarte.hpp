@@ -5,6 +5,7 @@
 // the map or from their own files (relative to the map's folder, as Tiled finds them), and its obstacles.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,5 +31,11 @@ bool estCarteTiled(const std::string& fichier);
 /// cannot play (infinite, not orthogonal, a collection of images as a tileset), or one outside the bounds.
 /// Needs no display: images are opened only when the map is drawn.
 bool litCarte(const std::string& fichier, Carte& carte, std::vector<AvisTiled>& avis);
+
+/// Reads the whole file at a path into its second argument; false with the reason in its third otherwise.
+using LecteurTiled = std::function<bool(const std::string& chemin, std::string& contenu, std::string& erreur)>;
+
+/// The same, every file (the map and its tilesets' own files) read through `lit` rather than from the disk.
+bool litCarte(const std::string& fichier, const LecteurTiled& lit, Carte& carte, std::vector<AvisTiled>& avis);
 
 #endif
