@@ -3,6 +3,7 @@
 #   bash bench/run.sh [frame] [--json] [--images N]   the game's frame, key press and start-up (default)
 #   bash bench/run.sh accessibilite [--runs N]        the level tool's analysis of a 2048 x 2048 level
 #   bash bench/run.sh tiled [--runs N]                orpa-niveau export and import of a 1000 x 1000 level
+#   bash bench/run.sh carte                           the game on a 2048 x 2048 Tiled map of 4 layers
 # The frame benchmark draws real frames: without a display it gets a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,7 +14,7 @@ cmake --build --preset bench -j"$(nproc)" >/dev/null
 
 banc=frame
 case "${1:-}" in
-frame | accessibilite | tiled)
+frame | accessibilite | tiled | carte)
     banc=$1
     shift
     ;;
@@ -25,8 +26,10 @@ fi
 if [ "$banc" = tiled ]; then
     exec ./build-bench/bench/bench_tiled "$@"
 fi
+programme=./build-bench/bench/bench_frame
+[ "$banc" = carte ] && programme=./build-bench/bench/bench_carte
 if [ -n "${DISPLAY:-}" ]; then
-    exec ./build-bench/bench/bench_frame "$@"
+    exec "$programme" "$@"
 else
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" ./build-bench/bench/bench_frame "$@"
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$programme" "$@"
 fi

@@ -86,7 +86,11 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
     };
 
     m_debord = sf::Vector2f(0.f, 0.f);
+    // A diagonal flip turns a tile a quarter: only a square one stays within its cell.
+    m_sans_chevauchement = carte.taille_tuile.x == carte.taille_tuile.y;
     for (const TilesetCarte& t : carte.tilesets) {
+        m_sans_chevauchement = m_sans_chevauchement && t.taille_tuile == carte.taille_tuile &&
+                               t.decalage == sf::Vector2i(0, 0);
         TilesetCharge charge;
         if (!charge_image(t.image, t.a_transparente, t.transparente, "tileset image", charge.texture))
             return false;
@@ -104,6 +108,10 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
         m_debord.y = std::max(m_debord.y, cote + static_cast<float>(std::abs(t.decalage.y)));
         m_tilesets.push_back(std::move(charge));
     }
+    // Tiles of their cells' size never reach beyond them, turned or not.
+    if (m_sans_chevauchement)
+        m_debord = sf::Vector2f(0.f, 0.f);
+    m_lots.assign(carte.tilesets.size(), sf::VertexArray(sf::Triangles));
     for (const CalqueCarte& c : carte.calques) {
         m_images.emplace_back();
         if (c.sorte == SorteCalqueCarte::image &&
@@ -113,7 +121,8 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
     return true;
 }
 
-int RenduCarte::ajouteTuile(std::uint32_t gid, sf::Vector2f coin, const sf::Vector2f* taille_objet, float rotation) const {
+int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin,
+                            const sf::Vector2f* taille_objet, float rotation) const {
     const TilesetCarte* t = tilesetDe(*m_carte, gid);
     if (!t)
         return -1;
@@ -165,21 +174,21 @@ int RenduCarte::ajouteTuile(std::uint32_t gid, sf::Vector2f coin, const sf::Vect
         return sf::Vertex(position, m_couleur, sf::Vector2f(u0 + i * tw, v0 + j * th));
     };
     const sf::Vertex a = sommet(0, 0), b = sommet(1, 0), c = sommet(1, 1), d = sommet(0, 1);
-    m_sommets.append(a);
-    m_sommets.append(b);
-    m_sommets.append(c);
-    m_sommets.append(a);
-    m_sommets.append(c);
-    m_sommets.append(d);
+    sommets.append(a);
+    sommets.append(b);
+    sommets.append(c);
+    sommets.append(a);
+    sommets.append(c);
+    sommets.append(d);
     return indice;
 }
 
-void RenduCarte::vide(int tileset, sf::RenderTarget& cible, sf::RenderStates etats) const {
-    if (tileset >= 0 && m_sommets.getVertexCount() > 0) {
+void RenduCarte::vide(sf::VertexArray& sommets, int tileset, sf::RenderTarget& cible, sf::RenderStates etats) const {
+    if (tileset >= 0 && sommets.getVertexCount() > 0) {
         etats.texture = m_tilesets[static_cast<std::size_t>(tileset)].texture.get();
-        cible.draw(m_sommets, etats);
+        cible.draw(sommets, etats);
     }
-    m_sommets.clear();
+    sommets.clear();
 }
 
 void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const {
@@ -194,6 +203,22 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
 
     const float tw = static_cast<float>(carte.taille_tuile.x);
     const float th = static_cast<float>(carte.taille_tuile.y);
+    if (m_sans_chevauchement) {
+        // Each tileset's cells gathered in its own array, whatever their order: they never overlap.
+        for (long j = y.premiere; j < y.fin; ++j)
+            for (long i = x.premiere; i < x.fin; ++i) {
+                const std::uint32_t gid = calque.gids[static_cast<std::size_t>(i) + std::size_t(carte.largeur) * j];
+                const TilesetCarte* t = gid ? tilesetDe(carte, gid) : nullptr;
+                if (!t)
+                    continue;
+                const std::size_t indice = static_cast<std::size_t>(t - carte.tilesets.data());
+                ajouteTuile(m_lots[indice], gid,
+                            sf::Vector2f(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th), nullptr, 0.f);
+            }
+        for (std::size_t k = 0; k < m_lots.size(); ++k)
+            vide(m_lots[k], static_cast<int>(k), cible, etats);
+        return;
+    }
     int courant = -1;
     for (long r = 0; r < y.fin - y.premiere; ++r) {
         const long j = carte.bas_en_haut ? y.fin - 1 - r : y.premiere + r;
@@ -207,13 +232,14 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
                 continue;
             const int indice = static_cast<int>(t - carte.tilesets.data());
             if (indice != courant) {
-                vide(courant, cible, etats);
+                vide(m_sommets, courant, cible, etats);
                 courant = indice;
             }
-            ajouteTuile(gid, sf::Vector2f(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th), nullptr, 0.f);
+            ajouteTuile(m_sommets, gid, sf::Vector2f(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th),
+                        nullptr, 0.f);
         }
     }
-    vide(courant, cible, etats);
+    vide(m_sommets, courant, cible, etats);
 }
 
 void RenduCarte::dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const {
@@ -224,12 +250,12 @@ void RenduCarte::dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cibl
             continue;
         const int indice = static_cast<int>(t - m_carte->tilesets.data());
         if (indice != courant) {
-            vide(courant, cible, etats);
+            vide(m_sommets, courant, cible, etats);
             courant = indice;
         }
-        ajouteTuile(o.gid, o.position, &o.taille, o.rotation);
+        ajouteTuile(m_sommets, o.gid, o.position, &o.taille, o.rotation);
     }
-    vide(courant, cible, etats);
+    vide(m_sommets, courant, cible, etats);
 }
 
 void RenduCarte::dessine(sf::RenderTarget& cible, sf::RenderStates etats) const {

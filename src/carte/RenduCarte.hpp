@@ -30,13 +30,15 @@ public:
     void dessine(sf::RenderTarget& cible, sf::RenderStates etats = sf::RenderStates::Default) const;
 
 private:
-    /// Appends the tile of `gid` drawn as Tiled's cell renderer draws it: the tile's image scaled to `taille`
+    /// Appends to `sommets` the tile of `gid` drawn as Tiled's cell renderer draws it: the tile's image scaled to `taille`
     /// with its bottom-left corner at `coin` (before the tileset's offset), flipped as the gid says, turned
     /// `rotation` degrees about `coin`. Returns the index of its tileset, or -1 when it draws nothing.
-    int ajouteTuile(std::uint32_t gid, sf::Vector2f coin, const sf::Vector2f* taille, float rotation) const;
+    int ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin, const sf::Vector2f* taille,
+                    float rotation) const;
     void dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const;
     void dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const;
-    void vide(int tileset, sf::RenderTarget& cible, sf::RenderStates etats) const;
+    /// Draws `sommets` with the texture of `tileset`, if any, and empties it.
+    void vide(sf::VertexArray& sommets, int tileset, sf::RenderTarget& cible, sf::RenderStates etats) const;
 
     struct TilesetCharge {
         std::unique_ptr<sf::Texture> texture;
@@ -48,6 +50,10 @@ private:
     std::vector<TilesetCharge> m_tilesets;               ///< one a tileset of the map, in its order
     std::vector<std::unique_ptr<sf::Texture>> m_images; ///< one a layer: an image layer's image, else null
     sf::Vector2f m_debord;                               ///< how far a tile may reach beyond its cell, in pixels
+    /// True when every tile is its cell's size, square, with no offset: the cells of a layer never overlap, so the order
+    /// they are drawn in does not show, and a layer is drawn with one vertex array per tileset.
+    bool m_sans_chevauchement = false;
+    mutable std::vector<sf::VertexArray> m_lots;         ///< one a tileset, when cells never overlap
     mutable sf::VertexArray m_sommets{sf::Triangles};    ///< the run being built
     mutable sf::Color m_couleur;                         ///< the colour of the layer being drawn
 };
