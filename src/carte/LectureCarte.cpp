@@ -177,16 +177,34 @@ private:
         }
         std::stable_sort(m_carte.tilesets.begin(), m_carte.tilesets.end(),
                          [](const TilesetCarte& a, const TilesetCarte& b) { return a.premier_gid < b.premier_gid; });
+        prepareBloquants();
         return true;
     }
 
-    // Whether the tile of `gid` has its bool property bloque set.
+    // The gids (flags cleared) whose tile has its bool property bloque set, as a table: a map's layers may hold
+    // millions of cells, each looked up.
+    void prepareBloquants() {
+        for (const TilesetCarte& t : m_carte.tilesets)
+            for (const std::uint32_t local : t.bloquantes) {
+                const std::uint64_t gid = std::uint64_t(t.premier_gid) + local;
+                // Only where this tileset holds the gid: a later tileset's first gid takes it over.
+                if (gid > 0x0FFFFFFFu || tilesetDe(m_carte, static_cast<std::uint32_t>(gid)) != &t)
+                    continue;
+                if (gid >= m_bloquants.size())
+                    m_bloquants.resize(static_cast<std::size_t>(gid) + 1, false);
+                m_bloquants[static_cast<std::size_t>(gid)] = true;
+            }
+    }
+
     bool bloque(std::uint32_t gid) const {
-        const TilesetCarte* t = tilesetDe(m_carte, gid);
-        if (!t || t->bloquantes.empty())
-            return false;
-        const std::uint32_t local = (gid & ~drapeaux_gid::tous) - t->premier_gid;
-        return std::binary_search(t->bloquantes.begin(), t->bloquantes.end(), local);
+        const std::uint32_t nu = gid & ~drapeaux_gid::tous;
+        return nu < m_bloquants.size() && m_bloquants[nu];
+    }
+
+    // Whether some tileset holds `gid`: every gid from the first tileset's first one on belongs to one.
+    bool aUnTileset(std::uint32_t gid) const {
+        const std::uint32_t nu = gid & ~drapeaux_gid::tous;
+        return nu != 0 && !m_carte.tilesets.empty() && nu >= m_carte.tilesets.front().premier_gid;
     }
 
     bool decode(const CalqueTiled& c, std::vector<std::uint32_t>& gids) {
@@ -228,7 +246,7 @@ private:
                 continue;
             if (obstacles || bloque(gids[k]))
                 m_carte.presences[k] = true;
-            if (!tilesetDe(m_carte, gids[k]))
+            if (!aUnTileset(gids[k]))
                 ++sans_tileset;
         }
         if (obstacles)
@@ -329,6 +347,7 @@ private:
     Carte& m_carte;
     std::vector<AvisTiled>& m_avis;
     CarteTiled m_lue;
+    std::vector<bool> m_bloquants; ///< by gid, flags cleared
 };
 
 } // namespace
