@@ -5,7 +5,8 @@
 #   bash bench/run.sh tiled [--runs N]                orpa-niveau export and import of a 1000 x 1000 level
 #   bash bench/run.sh lancement [--runs N] [--jeu PATH] the real game from launch to its first frame on
 #                                                     screen, and its peak memory, on 30 x 20 and 2048 x 2048
-# The frame benchmark draws real frames: without a display it gets a virtual X server. The launch
+#   bash bench/run.sh carte                           the game on a 2048 x 2048 Tiled map of 4 layers
+# The frame benchmarks draw real frames: without a display they get a virtual X server. The launch
 # benchmark starts an Xvfb of its own, which nothing else draws into.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,7 @@ cmake --build build-bench -j"$(nproc)" --target bench_lancement >/dev/null
 
 banc=frame
 case "${1:-}" in
-frame | accessibilite | tiled | lancement)
+frame | accessibilite | tiled | lancement | carte)
     banc=$1
     shift
     ;;
@@ -32,8 +33,10 @@ fi
 if [ "$banc" = lancement ]; then
     exec ./build-bench/bench/bench_lancement "$@"
 fi
+programme=./build-bench/bench/bench_frame
+[ "$banc" = carte ] && programme=./build-bench/bench/bench_carte
 if [ -n "${DISPLAY:-}" ]; then
-    exec ./build-bench/bench/bench_frame "$@"
+    exec "$programme" "$@"
 else
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" ./build-bench/bench/bench_frame "$@"
+    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$programme" "$@"
 fi

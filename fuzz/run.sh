@@ -2,7 +2,8 @@
 # Builds the file-parser fuzzers with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
 # build-fuzz (the "fuzz" preset) and runs them one after the other for the given number of seconds in all,
 # 60 by default, shared between them: fuzz_niveau (the game's level loader and checks, on a copy of
-# fuzz/corpus) and fuzz_import (orpa-niveau import's reading of Tiled maps, on a copy of fuzz/corpus_carte),
+# fuzz/corpus), fuzz_import (orpa-niveau import's reading of Tiled maps, on a copy of fuzz/corpus_carte) and
+# fuzz_carte (the game's own reading of Tiled maps, on the same corpus),
 # so that the inputs they discover never land in the repository. Exits non-zero on a finding: a crash, a
 # sanitizer report, a hang, or an accepted input that breaks what its fuzzer checks; the input that did it
 # is kept in build-fuzz/trouvailles/.
@@ -61,10 +62,13 @@ fuzz() {
     echo "$nom: ${executions:-?} executions in ${duree} s, no finding"
 }
 
-# Each gets half the time, and at least a second.
-premiere=$(((secondes + 1) / 2))
-seconde=$((secondes - premiere))
+# Each gets a third of the time, and at least a second.
+premiere=$(((secondes + 2) / 3))
+seconde=$(((secondes - premiere + 1) / 2))
+troisieme=$((secondes - premiere - seconde))
 [ "$premiere" -ge 1 ] || premiere=1
 [ "$seconde" -ge 1 ] || seconde=1
+[ "$troisieme" -ge 1 ] || troisieme=1
 fuzz fuzz_niveau "the level loader" "$premiere" fuzz/corpus 4096
 fuzz fuzz_import "the import of Tiled maps" "$seconde" fuzz/corpus_carte 8192
+fuzz fuzz_carte "the game's reading of Tiled maps" "$troisieme" fuzz/corpus_carte 8192

@@ -5,6 +5,7 @@
 #include <SFML/System/Time.hpp>
 #include <SFML/System/Vector2.hpp>
 #include <SFML/Window/Keyboard.hpp>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,41 @@ struct Monde {
     const ArrayMap& carte;              ///< the level: tile size, W and H
 };
 
+/// The four directions of travel, in the order their handlers are tried.
+enum class Direction { Droite, Gauche, Haut, Bas };
+
+/// What the rules know of a level, as data: the size of its cells in world pixels, its width W and height H in
+/// cells, its presence grid, and whether a rectangle overlaps a cell with positive area. The text level gives
+/// its own tile size and its tile grid's overlap test; a Tiled map gives cells of 48 x 48 world pixels.
+struct Plateau {
+    float largeur_tile = 0.f;           ///< width of one cell in world pixels
+    float hauteur_tile = 0.f;           ///< height of one cell in world pixels
+    int largeur = 0;                    ///< W, in cells
+    int hauteur = 0;                    ///< H, in cells
+    const std::vector<bool>& presences; ///< entry x + W * y, true = blocked; must outlive the plateau
+    /// Whether the rectangle overlaps cell (x, y) with positive area; false outside the grid.
+    std::function<bool(sf::FloatRect, unsigned int, unsigned int)> chevauche;
+};
+
+/// The plateau of a text level: its header's sizes, its presence grid, and the overlap test of its tile grid.
+Plateau plateauDuNiveau(const TileMap& map, const std::vector<bool>& presences, const ArrayMap& carte);
+
+/// The plateau of a grid of W x H cells of `largeur_tile` x `hauteur_tile` world pixels (whole numbers), each
+/// overlap computed by chevaucheCase: no texture and no display needed.
+Plateau plateauCalcule(float largeur_tile, float hauteur_tile, int largeur, int hauteur,
+                       const std::vector<bool>& presences);
+
+/// Makes the loop state for cells of `largeur_tile` x `hauteur_tile` world pixels: steps of a quarter cell,
+/// and the step clock `horloge` started now.
+EtatBoucle creeEtatBoucle(float largeur_tile, float hauteur_tile, HorlogePas horloge = HorlogePas());
+
+/// Handles one key press on `plateau`, as the other gereAppui does on a text level's world.
+void gereAppui(sf::Keyboard::Key code, EtatBoucle& etat, Hero& perso, const Plateau& plateau,
+               sf::Vector2u taille_fenetre);
+
+/// The step decision of pasAccepte, on `plateau`.
+bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const Plateau& plateau);
+
 /// Makes the loop state for a level: steps of a quarter tile, and the step clock `horloge` (by default
 /// the system's) started now.
 EtatBoucle creeEtatBoucle(const ArrayMap& carte, HorlogePas horloge = HorlogePas());
@@ -49,9 +85,6 @@ void gereRelache(sf::Keyboard::Key code, EtatBoucle& etat, Hero& perso);
 
 /// Records a new window size in the scale factors that the view-follow rule reads.
 void gereRedimensionnement(unsigned int largeur, unsigned int hauteur, EtatBoucle& etat);
-
-/// The four directions of travel, in the order their handlers are tried.
-enum class Direction { Droite, Gauche, Haut, Bas };
 
 /// Whether a key press in `direction` that passed the repeat gate moves the hero standing at `position`
 /// (world pixels) with the bounds `boite`: the border guard, then the blocking test, which looks at the
@@ -70,6 +103,10 @@ bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite,
 /// the view's edge and the level goes on that way, or else moves local_x or local_y by a quarter.
 /// `perso_x` and `perso_y` are the hero's position in tiles from before the step.
 void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat, const ArrayMap& carte,
+             sf::Vector2u taille_fenetre);
+
+/// The same rule on `plateau`'s cell size, W and H.
+void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat, const Plateau& plateau,
              sf::Vector2u taille_fenetre);
 
 #endif

@@ -68,16 +68,16 @@ struct Pression {
 };
 
 // The border guard, strict in all four directions.
-bool dansLesBords(Direction direction, const Pression& p, const ArrayMap& carte) {
+bool dansLesBords(Direction direction, const Pression& p, const Plateau& plateau) {
     switch (direction) {
     case Direction::Droite:
-        return moinsUn(carte.m_largeur_map_en_tiles) > p.perso_x + 1.f;
+        return moinsUn(plateau.largeur) > p.perso_x + 1.f;
     case Direction::Gauche:
         return p.perso_x > 1.f;
     case Direction::Haut:
         return p.perso_y > 1.f;
     case Direction::Bas:
-        return moinsUn(carte.m_hauteur_map_en_tiles) > p.perso_y + 1.f;
+        return moinsUn(plateau.hauteur) > p.perso_y + 1.f;
     }
     return false;
 }
@@ -156,73 +156,92 @@ bool estLibre(const Devant& d) {
     return (d.collision1 && d.collision2) || (!d.presence1 && !d.presence2);
 }
 
-// The decision of one step, whatever tells the overlaps.
-template <typename Chevauche>
-bool decide(Direction direction, sf::Vector2f position, const Chevauche& chevauche, const std::vector<bool>& presences,
-            const ArrayMap& carte) {
-    const Pression p{position.x / carte.m_largeur_tile, position.y / carte.m_hauteur_tile};
-    return dansLesBords(direction, p, carte) &&
-           estLibre(regardeDevant(direction, p, chevauche, presences, carte.m_largeur_map_en_tiles));
-}
-
 // One arrow's handler past the repeat gate: border guard, blocking test, then the step and the view
 // follow. Returns `stop`: true unless the hero stepped.
-bool avance(Direction direction, const Pression& p, EtatBoucle& etat, Monde& m, sf::Vector2u fenetre) {
-    if (!pasAccepte(direction, m.perso.getPosition(), m.perso.getCaseBox(), m.map, m.presences, m.carte))
+bool avance(Direction direction, const Pression& p, EtatBoucle& etat, Hero& perso, const Plateau& plateau,
+            sf::Vector2u fenetre) {
+    if (!pasAccepte(direction, perso.getPosition(), perso.getCaseBox(), plateau))
         return true;
     switch (direction) {
     case Direction::Droite:
-        m.perso.deplace(etat.cran_x, 0.f);
+        perso.deplace(etat.cran_x, 0.f);
         break;
     case Direction::Gauche:
-        m.perso.deplace(-etat.cran_x, 0.f);
+        perso.deplace(-etat.cran_x, 0.f);
         break;
     case Direction::Haut:
-        m.perso.deplace(0.f, -etat.cran_y);
+        perso.deplace(0.f, -etat.cran_y);
         break;
     case Direction::Bas:
-        m.perso.deplace(0.f, etat.cran_y);
+        perso.deplace(0.f, etat.cran_y);
         break;
     }
-    suitVue(direction, p.perso_x, p.perso_y, etat, m.carte, fenetre);
+    suitVue(direction, p.perso_x, p.perso_y, etat, plateau, fenetre);
     return false;
 }
 
 } // namespace
 
-EtatBoucle creeEtatBoucle(const ArrayMap& carte, HorlogePas horloge) {
+Plateau plateauDuNiveau(const TileMap& map, const std::vector<bool>& presences, const ArrayMap& carte) {
+    return Plateau{carte.m_largeur_tile, carte.m_hauteur_tile, carte.m_largeur_map_en_tiles,
+                   carte.m_hauteur_map_en_tiles, presences,
+                   [&map](sf::FloatRect boite, unsigned int x, unsigned int y) { return map.collision(boite, x, y); }};
+}
+
+Plateau plateauCalcule(float largeur_tile, float hauteur_tile, int largeur, int hauteur,
+                       const std::vector<bool>& presences) {
+    const sf::Vector2u taille_tile(static_cast<unsigned int>(largeur_tile), static_cast<unsigned int>(hauteur_tile));
+    const unsigned int W = static_cast<unsigned int>(largeur);
+    const unsigned int H = static_cast<unsigned int>(hauteur);
+    return Plateau{largeur_tile, hauteur_tile, largeur, hauteur, presences,
+                   [taille_tile, W, H](sf::FloatRect boite, unsigned int x, unsigned int y) {
+                       return chevaucheCase(boite, x, y, taille_tile, W, H);
+                   }};
+}
+
+EtatBoucle creeEtatBoucle(float largeur_tile, float hauteur_tile, HorlogePas horloge) {
     EtatBoucle etat;
     etat.clock = std::move(horloge);
-    etat.cran_x = carte.m_largeur_tile * etat.echelle_x / 4.f;
-    etat.cran_y = carte.m_hauteur_tile * etat.echelle_y / 4.f;
+    etat.cran_x = largeur_tile * etat.echelle_x / 4.f;
+    etat.cran_y = hauteur_tile * etat.echelle_y / 4.f;
     etat.clock.restart();
     return etat;
 }
 
-void gereAppui(sf::Keyboard::Key code, EtatBoucle& etat, Monde& monde, sf::Vector2u taille_fenetre) {
-    const sf::Vector2f position = monde.perso.getPosition();
-    const Pression p{position.x / monde.carte.m_largeur_tile, position.y / monde.carte.m_hauteur_tile};
+EtatBoucle creeEtatBoucle(const ArrayMap& carte, HorlogePas horloge) {
+    return creeEtatBoucle(carte.m_largeur_tile, carte.m_hauteur_tile, std::move(horloge));
+}
+
+void gereAppui(sf::Keyboard::Key code, EtatBoucle& etat, Hero& perso, const Plateau& plateau,
+               sf::Vector2u taille_fenetre) {
+    const sf::Vector2f position = perso.getPosition();
+    const Pression p{position.x / plateau.largeur_tile, position.y / plateau.hauteur_tile};
     for (const Fleche& fleche : fleches)
         if (passeLeFiltre(code, fleche, etat))
-            termine(fleche.mot, avance(fleche.direction, p, etat, monde, taille_fenetre), etat, monde.perso);
+            termine(fleche.mot, avance(fleche.direction, p, etat, perso, plateau, taille_fenetre), etat, perso);
+}
+
+void gereAppui(sf::Keyboard::Key code, EtatBoucle& etat, Monde& monde, sf::Vector2u taille_fenetre) {
+    gereAppui(code, etat, monde.perso, plateauDuNiveau(monde.map, monde.presences, monde.carte), taille_fenetre);
+}
+
+bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const Plateau& plateau) {
+    const Pression p{position.x / plateau.largeur_tile, position.y / plateau.hauteur_tile};
+    const auto chevauche = [&](unsigned int x, unsigned int y) { return plateau.chevauche(boite, x, y); };
+    return dansLesBords(direction, p, plateau) &&
+           estLibre(regardeDevant(direction, p, chevauche, plateau.presences, plateau.largeur));
 }
 
 bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const TileMap& map,
                 const std::vector<bool>& presences, const ArrayMap& carte) {
-    const auto chevauche = [&](unsigned int x, unsigned int y) { return map.collision(boite, x, y); };
-    return decide(direction, position, chevauche, presences, carte);
+    return pasAccepte(direction, position, boite, plateauDuNiveau(map, presences, carte));
 }
 
 bool pasAccepte(Direction direction, sf::Vector2f position, sf::FloatRect boite, const std::vector<bool>& presences,
                 const ArrayMap& carte) {
-    const sf::Vector2u taille_tile(static_cast<unsigned int>(carte.m_largeur_tile),
-                                   static_cast<unsigned int>(carte.m_hauteur_tile));
-    const unsigned int W = static_cast<unsigned int>(carte.m_largeur_map_en_tiles);
-    const unsigned int H = static_cast<unsigned int>(carte.m_hauteur_map_en_tiles);
-    const auto chevauche = [&](unsigned int x, unsigned int y) {
-        return chevaucheCase(boite, x, y, taille_tile, W, H);
-    };
-    return decide(direction, position, chevauche, presences, carte);
+    return pasAccepte(direction, position, boite,
+                      plateauCalcule(carte.m_largeur_tile, carte.m_hauteur_tile, carte.m_largeur_map_en_tiles,
+                                     carte.m_hauteur_map_en_tiles, presences));
 }
 
 void gereRelache(sf::Keyboard::Key code, EtatBoucle& etat, Hero& perso) {
@@ -241,9 +260,18 @@ void gereRedimensionnement(unsigned int largeur, unsigned int hauteur, EtatBoucl
 
 void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat, const ArrayMap& carte,
              sf::Vector2u taille_fenetre) {
+    static const std::vector<bool> aucune;
+    suitVue(direction, perso_x, perso_y, etat,
+            Plateau{carte.m_largeur_tile, carte.m_hauteur_tile, carte.m_largeur_map_en_tiles,
+                    carte.m_hauteur_map_en_tiles, aucune, nullptr},
+            taille_fenetre);
+}
+
+void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat, const Plateau& carte,
+             sf::Vector2u taille_fenetre) {
     // Thresholds in tiles, each in single precision: size, then / 3, then / (tile size * scale).
-    const float produit_x = carte.m_largeur_tile * etat.echelle_x;
-    const float produit_y = carte.m_hauteur_tile * etat.echelle_y;
+    const float produit_x = carte.largeur_tile * etat.echelle_x;
+    const float produit_y = carte.hauteur_tile * etat.echelle_y;
     const float Ax = static_cast<float>(taille_fenetre.x) / 3.f / produit_x;
     const float A2x = static_cast<float>(2u * taille_fenetre.x) / 3.f / produit_x;
     const float Ay = static_cast<float>(taille_fenetre.y) / 3.f / produit_y;
@@ -252,7 +280,7 @@ void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat
     switch (direction) {
     case Direction::Droite: {
         const bool c1 = (etat.local_x + 1.f) >= A2x;
-        const float pt_limite_droite = static_cast<float>(carte.m_largeur_map_en_tiles) - Ax;
+        const float pt_limite_droite = static_cast<float>(carte.largeur) - Ax;
         const bool c2 = static_cast<double>(pt_limite_droite) >= static_cast<double>(perso_x + 1.f) + 0.25;
         if (c1 && c2)
             etat.view.move(etat.cran_x, 0.f);
@@ -280,7 +308,7 @@ void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat
     }
     case Direction::Bas: {
         const bool c1 = (static_cast<double>(etat.local_y + 1.f) + 0.25) >= static_cast<double>(A2y);
-        const float pt_limite_bas = static_cast<float>(carte.m_hauteur_map_en_tiles) - Ay;
+        const float pt_limite_bas = static_cast<float>(carte.hauteur) - Ay;
         const bool c2 = static_cast<double>(pt_limite_bas) >= static_cast<double>(perso_y + 1.f) + 0.25;
         if (c1 && c2)
             etat.view.move(0.f, etat.cran_y);

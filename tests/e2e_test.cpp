@@ -207,6 +207,28 @@ public:
         outils::ecritNiveau(chemin() / "map" / "base_map.txt", plan);
     }
 
+    /// The same level as a Tiled map, map/carte.tmx: its tiles on the layer "tiles" (gid = tile number + 1),
+    /// its blocked cells as tiles on the layer "obstacles", the tileset found from the map's folder.
+    void ecrisCarte(const Niveau& niveau) const {
+        std::string tuiles, obstacles;
+        for (int y = 0; y < niveau.hauteur; ++y)
+            for (int x = 0; x < niveau.largeur; ++x) {
+                const std::string separateur = (x == 0 && y == 0) ? "" : ",";
+                tuiles += separateur + std::to_string(numeroTuile(x, y) + 1);
+                obstacles += separateur + (outils::parmi(niveau.obstacles)(x, y) ? "1" : "0");
+            }
+        const std::string taille =
+            "width=\"" + std::to_string(niveau.largeur) + "\" height=\"" + std::to_string(niveau.hauteur) + "\"";
+        m_dossier.ecrit("map/carte.tmx",
+                        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" " +
+                            taille + " tilewidth=\"48\" tileheight=\"48\" infinite=\"0\">\n"
+                            " <tileset firstgid=\"1\" name=\"decor\" tilewidth=\"48\" tileheight=\"48\">\n"
+                            "  <image source=\"../tilesets/decor_essai.png\"/>\n </tileset>\n"
+                            " <layer name=\"tiles\" " + taille + "><data encoding=\"csv\">" + tuiles +
+                            "</data></layer>\n <layer name=\"obstacles\" " + taille + "><data encoding=\"csv\">" +
+                            obstacles + "</data></layer>\n</map>\n");
+    }
+
     void ecrisTileset() const { outils::ecritTileset(chemin() / "tilesets" / "decor_essai.png", 4, 2); }
 
     void ecrisHeros() const { outils::ecritFeuilleHeros(chemin() / "tilesets" / "Pelmur.png", feuille_heros); }
@@ -238,9 +260,9 @@ Display* connecte(const outils::ServeurX& serveur) {
 // left without clients while the game starts up would reset under it.
 class Partie {
 public:
-    Partie(const outils::ServeurX& serveur, const Dossier& dossier)
+    Partie(const outils::ServeurX& serveur, const Dossier& dossier, const std::vector<std::string>& arguments = {})
         : m_display(connecte(serveur)),
-          m_jeu(ORPA_BINAIRE, {}, dossier.chemin(), outils::environnementSur(serveur.nom())) {}
+          m_jeu(ORPA_BINAIRE, arguments, dossier.chemin(), outils::environnementSur(serveur.nom())) {}
 
     ~Partie() { XCloseDisplay(m_display); }
     Partie(const Partie&) = delete;
@@ -444,6 +466,13 @@ protected:
         return lance();
     }
 
+    // The same with `niveau` as a Tiled map too, and starts the game on the map.
+    Partie& lanceSurCarte(const Niveau& niveau) {
+        m_dossier.ecrisTout(niveau);
+        m_dossier.ecrisCarte(niveau);
+        return m_partie.emplace(m_serveur, m_dossier, std::vector<std::string>{"map/carte.tmx"});
+    }
+
     outils::ServeurX m_serveur;
     Dossier m_dossier;
     std::optional<Partie> m_partie;
@@ -615,6 +644,45 @@ TEST_F(JeuComplet, RedimensionnementEtireLaMemeRegionDuMonde) {
 
     // The step stays a quarter of a world tile: 12 world pixels, 18 window pixels.
     ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(60, 48, 2, 1), scene.heros(60, 48, 1, 1)));
+}
+
+// The level played as a Tiled map of 48-pixel tiles shows the very frames of the text level, key press for key
+// press: the same first picture, the same walk and scroll (as MarcheAnimationEtDefilementDeLaVue), the same
+// obstacle, here from the map's layer "obstacles" (as ObstacleArreteLeHerosQuiSeTourneVersLui).
+TEST_F(JeuComplet, LaCarteDuNiveauMarcheEtDefileCommeLeNiveau) {
+    Partie& partie = lanceSurCarte(grand_niveau);
+    ASSERT_TRUE(partie.attendsFenetre());
+    Scene scene{grand_niveau};
+    ASSERT_TRUE(partie.attendsImage(scene));
+    for (int numero = 0; numero < 34; ++numero) {
+        const int x = 48 + 12 * (numero + 1);
+        scene.vue_x = std::max(0, x - 432);
+        SCOPED_TRACE("right step " + std::to_string(numero + 1));
+        ASSERT_TRUE(
+            pas(partie, cadence, XK_Right, scene.heros(x, 48, colonneMarche(numero + 1), 1), scene.heros(x, 48, 1, 1)));
+    }
+    // Nothing to warn about on this map (SFML's own lines aside).
+    EXPECT_EQ(partie.erreurs().find("carte.tmx"), std::string::npos) << partie.erreurs();
+}
+
+TEST_F(JeuComplet, LaCarteDuNiveauArreteLeHerosCommeLeNiveau) {
+    const Niveau niveau{8, 6, {{2, 1}}};
+    Partie& partie = lanceSurCarte(niveau);
+    ASSERT_TRUE(partie.attendsFenetre());
+    const Scene scene{niveau};
+    ASSERT_TRUE(partie.attendsImage(scene));
+    {
+        SCOPED_TRACE("right into the blocked cell (2, 1): he stays and faces right");
+        ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(48, 48, 1, 1), scene.heros(48, 48, 1, 1)));
+    }
+    {
+        SCOPED_TRACE("down is free: the walk cycle starts again at column 2");
+        ASSERT_TRUE(pas(partie, cadence, XK_Down, scene.heros(48, 60, 2, 2), scene.heros(48, 60, 1, 2)));
+    }
+    {
+        SCOPED_TRACE("right again while straddling rows 1 and 2: (2, 1) still blocks him");
+        ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(48, 60, 1, 1), scene.heros(48, 60, 1, 1)));
+    }
 }
 
 } // namespace

@@ -37,9 +37,10 @@ using outils::texteNiveau;
 
 // Runs the game in `dossier`. A run that has not ended after `attente` is ended and reported as not
 // finished.
-Execution lanceJeu(const fs::path& dossier, std::chrono::milliseconds attente) {
+Execution lanceJeu(const fs::path& dossier, std::chrono::milliseconds attente,
+                   const std::vector<std::string>& arguments = {}) {
     outils::assureAffichage();
-    return outils::execute(ORPA_BINAIRE, {}, dossier, attente);
+    return outils::execute(ORPA_BINAIRE, arguments, dossier, attente);
 }
 
 // The lines of `texte` that start with `debut`.
@@ -254,4 +255,38 @@ TEST(ValidationJeu, AcceptedLevelIsDrawnAndRunsUntilClosed) {
     EXPECT_EQ(execution.sortie, "");
     EXPECT_EQ(execution.erreurs.find("map/base_map.txt"), std::string::npos) << execution.erreurs;
 }
+
+// The command line: a wrong use is told in a line and the usage, with status 2, before any window opens.
+TEST(LigneCommandeJeu, AWrongUseGivesTheUsageAndStatus2) {
+    DossierTemp dossier;
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"a.tmx", "b.tmx"}, std::vector<std::string>{"--vite"}}) {
+        const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(60), arguments);
+        EXPECT_EQ(execution.statut, 2) << execution.erreurs;
+        EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "orpa: "), 1) << execution.erreurs;
+        EXPECT_NE(execution.erreurs.find("\nusage: orpa [LEVEL]\n"), std::string::npos) << execution.erreurs;
+    }
+    const Execution aide = lanceJeu(dossier.chemin(), std::chrono::seconds(60), {"--help"});
+    EXPECT_EQ(aide.statut, 0);
+    EXPECT_EQ(aide.sortie.rfind("usage: orpa [LEVEL]\n", 0), 0u) << aide.sortie;
+}
+
+// A map the game cannot play is refused in one line of the usual form, with status 255, whatever folder it is in.
+TEST(LigneCommandeJeu, AMapTheGameCannotPlayIsRefusedInOneLine) {
+    DossierTemp dossier;
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    dossier.ecrit("cartes/infinie.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" width="4" height="4" tilewidth="16" tileheight="16" infinite="1">
+</map>
+)");
+    const Execution execution =
+        lanceJeu(dossier.chemin(), std::chrono::seconds(60), {"cartes/infinie.tmx"});
+    ASSERT_TRUE(execution.fini);
+    EXPECT_EQ(execution.statut, 255) << execution.erreurs;
+    EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "cartes/infinie.tmx:"), 1) << execution.erreurs;
+    EXPECT_NE(execution.erreurs.find("cartes/infinie.tmx:2: map: infinite, expected a map of fixed size"),
+              std::string::npos)
+        << execution.erreurs;
+}
+
 } // namespace

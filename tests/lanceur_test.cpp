@@ -208,11 +208,26 @@ TEST_F(Lanceur, FindsItsFilesThroughALink) {
     EXPECT_EQ(lignesDe(e.erreurs)[1].rfind("orpa: no X display", 0), 0u) << e.erreurs;
 }
 
-TEST_F(Lanceur, TakesNoArguments) {
-    const Execution e = lanceSansAffichage(dossier.chemin(), {"map/base_map.txt"});
-    EXPECT_EQ(e.statut, 2);
-    EXPECT_EQ(e.erreurs,
-              "orpa: takes no arguments; it plays map/base_map.txt of the current folder, else the shipped level\n");
+TEST_F(Lanceur, AWrongCommandLineGetsTheGamesUsage) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"a.tmx", "b.tmx"}, std::vector<std::string>{"--no-such-option"}}) {
+        const Execution e = lanceSansAffichage(dossier.chemin(), arguments);
+        EXPECT_EQ(e.statut, 2) << e.erreurs;
+        ASSERT_FALSE(lignesDe(e.erreurs).empty());
+        EXPECT_EQ(lignesDe(e.erreurs).back(), "usage: orpa [LEVEL]") << e.erreurs;
+    }
+}
+
+TEST_F(Lanceur, AMapFromAFolderWithoutTheHeroPlaysWithTheShippedOne) {
+    const fs::path ailleurs = dossier.chemin() / "ailleurs";
+    fs::create_directories(ailleurs);
+    const Execution e = lanceSansAffichage(ailleurs, {"carte.tmx"});
+    // No display here: the launcher has said which hero it gives the game, and the game why it cannot start.
+    ASSERT_EQ(lignesDe(e.erreurs).size(), 2u) << e.erreurs;
+    EXPECT_EQ(lignesDe(e.erreurs)[0],
+              "orpa: playing " + (ailleurs / "carte.tmx").string() + " with the shipped hero, " +
+                  (donnees() / "tilesets/Pelmur.png").string());
+    EXPECT_EQ(e.statut, 1) << e.erreurs;
 }
 
 } // namespace

@@ -113,12 +113,18 @@ sf::FloatRect boiteHeros(sf::Vector2f position) {
 }
 
 Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences, bool avec_arrivees) {
+    return analyseAccessibilite(plateauCalcule(carte.m_largeur_tile, carte.m_hauteur_tile, carte.m_largeur_map_en_tiles,
+                                               carte.m_hauteur_map_en_tiles, presences),
+                                avec_arrivees);
+}
+
+Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees) {
     Accessibilite a;
-    const std::int64_t W = carte.m_largeur_map_en_tiles;
-    const std::int64_t H = carte.m_hauteur_map_en_tiles;
+    const std::int64_t W = carte.largeur;
+    const std::int64_t H = carte.hauteur;
     Treillis& t = a.treillis;
-    const bool exact_x = axe(carte.m_largeur_tile, W, t.colonnes, t.i0, t.pas_x);
-    const bool exact_y = axe(carte.m_hauteur_tile, H, t.lignes, t.j0, t.pas_y);
+    const bool exact_x = axe(carte.largeur_tile, W, t.colonnes, t.i0, t.pas_x);
+    const bool exact_y = axe(carte.hauteur_tile, H, t.lignes, t.j0, t.pas_y);
     a.exacte = exact_x && exact_y;
     if (!a.exacte)
         return a;
@@ -149,7 +155,7 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
             const bool dedans = ni >= 0 && nj >= 0 && ni < t.colonnes && nj < t.lignes;
             if (!dedans || a.positions[index(ni, nj)])
                 continue;
-            if (!pasAccepte(p.direction, position, boite, presences, carte))
+            if (!pasAccepte(p.direction, position, boite, carte))
                 continue;
             a.positions[index(ni, nj)] = true;
             if (avec_arrivees)
@@ -160,8 +166,8 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
 
     // The cells covered: a rectangle of them at each position reached, added up through a table of
     // differences so that each position costs four additions whatever the tile size.
-    const sf::Vector2u taille_tile(static_cast<unsigned int>(carte.m_largeur_tile),
-                                   static_cast<unsigned int>(carte.m_hauteur_tile));
+    const sf::Vector2u taille_tile(static_cast<unsigned int>(carte.largeur_tile),
+                                   static_cast<unsigned int>(carte.hauteur_tile));
     PlagesAxe en_x(true, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
     PlagesAxe en_y(false, t, taille_tile, static_cast<unsigned int>(W), static_cast<unsigned int>(H));
     std::vector<std::int32_t> differences(static_cast<std::size_t>((W + 1) * (H + 1)), 0);

@@ -60,6 +60,9 @@ sf::FloatRect boiteHeros(sf::Vector2f position);
 Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences,
                                    bool avec_arrivees = false);
 
+/// The same search on the plateau `carte` (its cell size, W, H, presence grid and overlap test).
+Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees = false);
+
 /// The steps from the start to the reached position (i, j), found again from `arrivees`.
 std::vector<Direction> cheminVers(const Accessibilite& analyse, std::int64_t i, std::int64_t j);
 

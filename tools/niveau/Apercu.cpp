@@ -42,14 +42,23 @@ void dessineApercu(sf::RenderTarget& cible, const TileMap& map, const ArrayMap& 
                    const std::vector<bool>& presences, const Accessibilite* analyse) {
     const std::int64_t W = carte.m_largeur_map_en_tiles;
     const std::int64_t H = carte.m_hauteur_map_en_tiles;
-    const float tw = carte.m_largeur_tile;
-    const float th = carte.m_hauteur_tile;
-    const float largeur = static_cast<float>(W) * tw;
-    const float hauteur = static_cast<float>(H) * th;
+    const float largeur = static_cast<float>(W) * carte.m_largeur_tile;
+    const float hauteur = static_cast<float>(H) * carte.m_hauteur_tile;
 
     // The tiles through the game's own drawing, the view stretched over the whole level.
     cible.setView(sf::View(sf::FloatRect(0.f, 0.f, largeur, hauteur)));
     map.dessine(cible);
+    const float d = demarrage::depart_heros;
+    const float cote = demarrage::cote_heros;
+    dessineMarques(cible, W, H, carte.m_largeur_tile, carte.m_hauteur_tile, presences, analyse,
+                   casesDepartHeros(carte), sf::FloatRect(d, d, cote, cote));
+}
+
+void dessineMarques(sf::RenderTarget& cible, std::int64_t W, std::int64_t H, float tw, float th,
+                    const std::vector<bool>& presences, const Accessibilite* analyse, const PlageCases& depart,
+                    sf::FloatRect boite_depart) {
+    const float largeur = static_cast<float>(W) * tw;
+    const float hauteur = static_cast<float>(H) * th;
 
     // The marks in the target's own pixels, so that the outline stays 1 pixel at any scale.
     cible.setView(cible.getDefaultView());
@@ -64,7 +73,6 @@ void dessineApercu(sf::RenderTarget& cible, const TileMap& map, const ArrayMap& 
     const std::size_t lot = 6 * 5 * 4096;
     const std::size_t cases = std::min(presences.size(), static_cast<std::size_t>(W * H));
     const bool analysee = analyse && analyse->exacte;
-    const PlageCases depart = casesDepartHeros(carte);
     for (std::size_t k = 0; k < cases; ++k) {
         const std::int64_t x = static_cast<std::int64_t>(k) % W;
         const std::int64_t y = static_cast<std::int64_t>(k) / W;
@@ -85,9 +93,8 @@ void dessineApercu(sf::RenderTarget& cible, const TileMap& map, const ArrayMap& 
             sommets.clear();
         }
     }
-    const float d = demarrage::depart_heros;
-    const float cote = demarrage::cote_heros;
-    ajouteCadre(sommets, d * sx, d * sy, cote * sx, cote * sy, static_cast<float>(marques_apercu::epaisseur_cadre),
+    ajouteCadre(sommets, boite_depart.left * sx, boite_depart.top * sy, boite_depart.width * sx,
+                boite_depart.height * sy, static_cast<float>(marques_apercu::epaisseur_cadre),
                 marques_apercu::cadre_heros);
     cible.draw(sommets);
 }

@@ -26,6 +26,15 @@ TailleApercu tailleApercu(const ArrayMap& carte, double echelle);
 void dessineApercu(sf::RenderTarget& cible, const TileMap& map, const ArrayMap& carte,
                    const std::vector<bool>& presences, const Accessibilite* analyse);
 
+struct PlageCases;
+
+/// The marks alone, over a level of W x H cells of `tw` x `th` pixels drawn to fill `cible`: the overlays of
+/// dessineApercu, the cells `depart` counting as the start's, and the frame around `boite_depart`, in the
+/// level's pixels.
+void dessineMarques(sf::RenderTarget& cible, std::int64_t W, std::int64_t H, float tw, float th,
+                    const std::vector<bool>& presences, const Accessibilite* analyse, const PlageCases& depart,
+                    sf::FloatRect boite_depart);
+
 /// How one kind of cell is marked: a translucent overlay over all of it and an opaque 1-pixel outline.
 struct Marque {
     sf::Color voile;

@@ -10,6 +10,7 @@
 #include "Accessibilite.hpp"
 #include "ArrayMap.hpp"
 #include "CatalogueTiled.hpp"
+#include "LectureCarte.hpp"
 #include "RapportNiveau.hpp"
 #include "ValideNiveau.hpp"
 
@@ -34,6 +35,11 @@ it) marks bloque. A kind of warning that comes more than three times is summed u
 its count and first places.
 
   --strict   warnings count as problems in the exit status: for level packs checked in CI
+
+FILE may be a Tiled map (.tmx, .tmj or .json): it is read as the game reads it, and the report is
+that of the level the game plays from it, each of its tiles a cell of 48 x 48 pixels of the world.
+Its warnings also name what the game does not draw of it yet. A cell is blocked when a tile whose
+bool property bloque is true lies on it on a drawn layer, or any tile on the layer "obstacles".
 
 Exit status: 0 when the game plays every level (without a warning, with --strict), 1 otherwise.
 )";
@@ -60,6 +66,10 @@ int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector
 int commandeCheck(const OptionsCheck& options) {
     int statut = statut_outil::ok;
     for (const std::string& fichier : options.fichiers) {
+        if (estCarteTiled(fichier)) {
+            statut = std::max(statut, commandeCheckCarte(fichier, options.strict));
+            continue;
+        }
         ArrayMap carte;
         litNiveau(carte, fichier);
         const sf::Vector2u image = tailleTileset(carte);

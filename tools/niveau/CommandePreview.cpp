@@ -19,13 +19,15 @@
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
 #include "EcritureSure.hpp"
+#include "LectureCarte.hpp"
 #include "RapportNiveau.hpp"
 #include "TileMap.hpp"
 #include "ValideNiveau.hpp"
 
-const char* const usage_preview = "usage: orpa-niveau preview FILE OUT.png [--scale S]";
+const char* const usage_preview =
+    "usage: orpa-niveau preview FILE OUT.png [--scale S] [--no-marks] [--hide-layer NAME]...";
 
-const char* const aide_preview = R"(usage: orpa-niveau preview FILE OUT.png [--scale S]
+const char* const aide_preview = R"(usage: orpa-niveau preview FILE OUT.png [--scale S] [--no-marks] [--hide-layer NAME]...
 
 Draws every cell of the level FILE with the game's own tile grid into the PNG image OUT.png, then
 marks the cells worth seeing with a translucent overlay and a 1-pixel outline, and frames the
@@ -43,6 +45,15 @@ written to a temporary file beside OUT.png and renamed over it once complete.
 
   --scale S   draw at S times the level's size in pixels, S a positive number (default 1);
               0.5 halves each side
+  --no-marks  draw the tiles alone, without the marks and the start's frame
+  --hide-layer NAME
+              leave out the layers named NAME of a Tiled map (may be repeated), as
+              tmxrasterizer's option of that name does
+
+FILE may be a Tiled map (.tmx, .tmj or .json): it is drawn as the game draws it, every layer it
+shows in order, at the map's own pixels times S, so that at scale 1 it compares pixel for pixel
+with Tiled's tmxrasterizer. The marks are those of the level the game plays from it, whose cells
+are the map's tiles.
 
 The image is drawn off-screen through OpenGL, so an X display is needed (for example under
 xvfb-run). Each side of the image may be at most the largest texture the graphics driver renders
@@ -81,6 +92,8 @@ int commandePreview(const OptionsPreview& options) {
     const std::string& fichier = options.fichier;
     const std::string& sortie = options.sortie;
     const double echelle = options.echelle;
+    if (estCarteTiled(fichier))
+        return commandePreviewCarte(options);
 
     ArrayMap carte;
     litNiveau(carte, fichier);
@@ -160,7 +173,13 @@ int commandePreview(const OptionsPreview& options) {
     cible.clear(sf::Color::Black);
     const std::vector<bool> presences = carte.getPresences();
     const Accessibilite analyse = analyseAccessibilite(carte, presences);
-    dessineApercu(cible, map, carte, presences, &analyse);
+    if (options.sans_marques) {
+        cible.setView(sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(carte.m_largeur_map_en_tiles) * carte.m_largeur_tile,
+                                             static_cast<float>(carte.m_hauteur_map_en_tiles) * carte.m_hauteur_tile)));
+        map.dessine(cible);
+    } else {
+        dessineApercu(cible, map, carte, presences, &analyse);
+    }
     cible.display();
 
     const sf::Image dessin = cible.getTexture().copyToImage();

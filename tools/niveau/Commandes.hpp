@@ -47,6 +47,9 @@ extern const char* const aide_check;
 extern const char* const usage_check;
 int commandeCheck(const OptionsCheck& options);
 
+/// check for one Tiled map `fichier`: its refusals and warnings, then its summary; returns its status.
+int commandeCheckCarte(const std::string& fichier, bool strict);
+
 /// The size of the tileset image of the level read into `carte`, as the game's checks take it: 0 x 0 when the
 /// level file could not be read or the image cannot be.
 sf::Vector2u tailleTileset(const ArrayMap& carte);
@@ -62,10 +65,15 @@ struct OptionsPreview {
     std::string fichier;
     std::string sortie;
     double echelle = 1.0;
+    bool sans_marques = false;                ///< the level's pixels alone, for a comparison with Tiled's own drawing
+    std::vector<std::string> calques_caches; ///< a map's layers left out, by name
 };
 extern const char* const aide_preview;
 extern const char* const usage_preview;
 int commandePreview(const OptionsPreview& options);
+
+/// The same for a Tiled map, drawn as the game draws it, at scale 1 in the map's own pixels.
+int commandePreviewCarte(const OptionsPreview& options);
 
 /// `export LEVEL MAP`: writes the level as a map of the Tiled map editor (.tmx or .tmj), with its obstacle
 /// tile beside it.

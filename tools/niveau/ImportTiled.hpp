@@ -11,12 +11,11 @@
 
 #include "CarteTiled.hpp"
 #include "EcritureSure.hpp"
+#include "FichierTiled.hpp"
 
 /// Reads the whole file `chemin` into `contenu`; returns false with the reason in `erreur` otherwise.
 using LecteurFichier = std::function<bool(const std::string& chemin, std::string& contenu, std::string& erreur)>;
 
-/// Reads a map or tileset file from the disk: a regular file of at most octets_max_carte bytes.
-bool litFichierTiled(const std::string& chemin, std::string& contenu, std::string& erreur);
 
 /// The level a map describes.
 struct NiveauImporte {

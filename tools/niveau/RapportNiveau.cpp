@@ -116,50 +116,6 @@ void verifieDepart(const ArrayMap& carte, const Entete& e, std::vector<ProblemeN
     }
 }
 
-// What the analysis says about the cells: the free ones inside the outer ring and how many of them the
-// hero reaches, those he never reaches, and the blocked ones whose area he enters (not at his start).
-struct Bilan {
-    std::int64_t libres = 0;
-    std::int64_t atteintes = 0;
-    std::vector<std::int64_t> hors_d_atteinte;
-    std::vector<std::int64_t> entrees;
-};
-
-Bilan bilanAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences, const Accessibilite& a) {
-    Bilan bilan;
-    const std::int64_t W = carte.m_largeur_map_en_tiles;
-    const std::int64_t H = carte.m_hauteur_map_en_tiles;
-    const PlageCases depart = casesDepartHeros(carte);
-    for (std::int64_t y = 0; y < H; ++y) {
-        for (std::int64_t x = 0; x < W; ++x) {
-            const std::int64_t k = x + W * y;
-            const std::size_t i = static_cast<std::size_t>(k);
-            const bool interieur = x > 0 && y > 0 && x < W - 1 && y < H - 1;
-            if (presences[i]) {
-                if (a.cases[i] && !depart.contient(x, y))
-                    bilan.entrees.push_back(k);
-            } else if (interieur) {
-                ++bilan.libres;
-                if (a.cases[i])
-                    ++bilan.atteintes;
-                else
-                    bilan.hors_d_atteinte.push_back(k);
-            }
-        }
-    }
-    return bilan;
-}
-
-std::string resumeAccessibilite(const Bilan& bilan) {
-    return "the hero reaches " + texte(bilan.atteintes) + " of the " + compte(bilan.libres, "free cell") +
-           " inside the outer ring";
-}
-
-// The first few of `cases` (entries x + W * y), then how many more.
-std::string listeCases(const std::vector<std::int64_t>& cases, std::int64_t W) {
-    const std::vector<std::int64_t> premieres(cases.begin(), cases.begin() + std::min<std::ptrdiff_t>(cases.size(), 5));
-    return texte_niveau::listeCases(premieres, W, static_cast<std::int64_t>(cases.size()));
-}
 
 // The line of the file that holds presence entry k: the presence rows start after line H, and every line
 // gives as many entries as it has fields, whatever W is.
@@ -175,6 +131,11 @@ std::int64_t ligneDePresence(const ArrayMap& carte, const Entete& e, std::int64_
 }
 
 } // namespace
+
+std::string listeCases(const std::vector<std::int64_t>& cases, std::int64_t W) {
+    const std::vector<std::int64_t> premieres(cases.begin(), cases.begin() + std::min<std::ptrdiff_t>(cases.size(), 5));
+    return texte_niveau::listeCases(premieres, W, static_cast<std::int64_t>(cases.size()));
+}
 
 std::vector<Origine> origines(const ArrayMap& carte, std::int64_t premiere, std::int64_t derniere, std::size_t nombre) {
     const std::vector<int>& champs = carte.getChampsParLigne();
@@ -229,6 +190,39 @@ std::vector<ProblemeNiveau> rapportNiveau(const ArrayMap& carte, sf::Vector2u ta
     std::stable_sort(du_jeu.begin(), du_jeu.end(),
                      [](const ProblemeNiveau& a, const ProblemeNiveau& b) { return a.ligne < b.ligne; });
     return du_jeu;
+}
+
+Bilan bilanAccessibilite(std::int64_t W, std::int64_t H, const PlageCases& depart, const std::vector<bool>& presences,
+                         const Accessibilite& a) {
+    Bilan bilan;
+    for (std::int64_t y = 0; y < H; ++y) {
+        for (std::int64_t x = 0; x < W; ++x) {
+            const std::int64_t k = x + W * y;
+            const std::size_t i = static_cast<std::size_t>(k);
+            const bool interieur = x > 0 && y > 0 && x < W - 1 && y < H - 1;
+            if (presences[i]) {
+                if (a.cases[i] && !depart.contient(x, y))
+                    bilan.entrees.push_back(k);
+            } else if (interieur) {
+                ++bilan.libres;
+                if (a.cases[i])
+                    ++bilan.atteintes;
+                else
+                    bilan.hors_d_atteinte.push_back(k);
+            }
+        }
+    }
+    return bilan;
+}
+
+std::string resumeAccessibilite(const Bilan& bilan) {
+    return "the hero reaches " + texte(bilan.atteintes) + " of the " + compte(bilan.libres, "free cell") +
+           " inside the outer ring";
+}
+
+Bilan bilanAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences, const Accessibilite& a) {
+    return bilanAccessibilite(carte.m_largeur_map_en_tiles, carte.m_hauteur_map_en_tiles, casesDepartHeros(carte),
+                              presences, a);
 }
 
 std::string resumeNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u taille_image,

@@ -22,6 +22,25 @@ struct PlageCases {
     bool contient(std::int64_t x, std::int64_t y) const { return x >= x0 && x <= x1 && y >= y0 && y <= y1; }
 };
 
+/// What the reachability analysis says about the cells: the free ones inside the outer ring and how many of
+/// them the hero reaches, those he never reaches, and the blocked ones whose area he enters (not at his start).
+struct Bilan {
+    std::int64_t libres = 0;
+    std::int64_t atteintes = 0;
+    std::vector<std::int64_t> hors_d_atteinte; ///< entries x + W * y
+    std::vector<std::int64_t> entrees;         ///< entries x + W * y
+};
+
+/// The bilan of the analysis `a` of a level of W x H cells whose start covers the cells `depart`.
+Bilan bilanAccessibilite(std::int64_t W, std::int64_t H, const PlageCases& depart, const std::vector<bool>& presences,
+                         const Accessibilite& a);
+
+/// "the hero reaches A of the F free cells inside the outer ring".
+std::string resumeAccessibilite(const Bilan& bilan);
+
+/// The first few of `cases` (entries x + W * y), then how many more.
+std::string listeCases(const std::vector<std::int64_t>& cases, std::int64_t W);
+
 /// Where an entry of a block of rows comes from: the loader reads the entries of a block's lines in file order,
 /// whatever each line's length, so entry k is not always on the row k / W.
 struct Origine {

@@ -110,6 +110,8 @@ int main(int argc, char* argv[]) {
     commande_preview->add_option("FILE", preview.fichier)->required();
     commande_preview->add_option("OUT.png", preview.sortie)->required();
     commande_preview->add_option("--scale", preview.echelle)->check(CLI::Validator(verifieEchelle, "S", "scale"));
+    commande_preview->add_flag("--no-marks", preview.sans_marques);
+    commande_preview->add_option("--hide-layer", preview.calques_caches)->allow_extra_args(false);
 
     OptionsExport export_;
     CLI::App* const commande_export = outil.add_subcommand("export", "write the level as a Tiled map");

@@ -123,8 +123,16 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
     attributs.entier(noeud, "tilecount", lieu, tileset.nombre_tuiles);
     attributs.entier(noeud, "margin", lieu, tileset.marge);
     attributs.entier(noeud, "spacing", lieu, tileset.espacement);
+    attributs.entier(noeud, "columns", lieu, tileset.colonnes);
+    tileset.alignement = noeud.attribute("objectalignment").value();
+    tileset.taille_rendu = noeud.attribute("tilerendersize").value();
+    if (const pugi::xml_node decalage = noeud.child("tileoffset")) {
+        attributs.entier(decalage, "x", lieu, tileset.decalage_x);
+        attributs.entier(decalage, "y", lieu, tileset.decalage_y);
+    }
     if (const pugi::xml_node image = noeud.child("image")) {
         tileset.image = image.attribute("source").value();
+        tileset.transparente = image.attribute("trans").value();
         tileset.ligne_image = doc.ligneDe(image);
         attributs.entier(image, "width", lieu, tileset.largeur_image);
         attributs.entier(image, "height", lieu, tileset.hauteur_image);
@@ -132,6 +140,14 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
     for (const pugi::xml_node tuile : noeud.children("tile")) {
         if (tuile.child("image"))
             tileset.collection = tileset.image.empty();
+        if (const pugi::xml_node image = tuile.child("animation").child("frame")) {
+            std::int64_t id = -1, premiere = -1;
+            attributs.entier(tuile, "id", lieu, id);
+            attributs.entier(image, "tileid", lieu, premiere);
+            if (id >= 0 && id <= 0x0FFFFFFF && premiere >= 0 && premiere <= 0x0FFFFFFF)
+                tileset.premieres_images.emplace_back(static_cast<std::uint32_t>(id),
+                                                      static_cast<std::uint32_t>(premiere));
+        }
         for (const pugi::xml_node propriete : tuile.child("properties").children("property")) {
             if (std::string_view(propriete.attribute("name").value()) != "bloque")
                 continue;
@@ -213,7 +229,28 @@ DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml
 // What the layers of a group inherit from it.
 struct Heritage {
     bool visible = true, opaque = true, decale = false;
+    double opacite = 1.0;
+    double teinte[4] = {1.0, 1.0, 1.0, 1.0};
+    double decalage_x = 0, decalage_y = 0;
+    bool parallaxe = false;
 };
+
+// An object of an object layer; a gid that is no number reads as a shape.
+ObjetTiled litObjet(const DocumentXml& doc, const pugi::xml_node& noeud) {
+    ObjetTiled objet;
+    std::uint32_t gid = 0;
+    if (litGid(noeud.attribute("gid").value(), gid))
+        objet.gid = gid;
+    objet.x = Attributs::reel(noeud, "x", 0.0);
+    objet.y = Attributs::reel(noeud, "y", 0.0);
+    objet.largeur = Attributs::reel(noeud, "width", 0.0);
+    objet.hauteur = Attributs::reel(noeud, "height", 0.0);
+    objet.rotation = Attributs::reel(noeud, "rotation", 0.0);
+    objet.visible = std::string_view(noeud.attribute("visible").as_string("1")) != "0";
+    objet.modele = !std::string_view(noeud.attribute("template").value()).empty();
+    objet.ligne = doc.ligneDe(noeud);
+    return objet;
+}
 
 bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& parent, const Heritage& heritage,
                 int profondeur, CarteTiled& carte, std::vector<AvisTiled>& refus) {
@@ -238,6 +275,15 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
         h.decale = heritage.decale || Attributs::reel(noeud, "offsetx", 0.0) != 0.0 ||
                    Attributs::reel(noeud, "offsety", 0.0) != 0.0 || Attributs::reel(noeud, "parallaxx", 1.0) != 1.0 ||
                    Attributs::reel(noeud, "parallaxy", 1.0) != 1.0;
+        h.opacite = heritage.opacite * Attributs::reel(noeud, "opacity", 1.0);
+        double teinte[4] = {1.0, 1.0, 1.0, 1.0};
+        litCouleurTiled(noeud.attribute("tintcolor").value(), teinte);
+        for (int c = 0; c < 4; ++c)
+            h.teinte[c] = heritage.teinte[c] * teinte[c];
+        h.decalage_x = heritage.decalage_x + Attributs::reel(noeud, "offsetx", 0.0);
+        h.decalage_y = heritage.decalage_y + Attributs::reel(noeud, "offsety", 0.0);
+        h.parallaxe = heritage.parallaxe || Attributs::reel(noeud, "parallaxx", 1.0) != 1.0 ||
+                      Attributs::reel(noeud, "parallaxy", 1.0) != 1.0;
         if (groupe) {
             if (!litCalques(doc, noeud, h, profondeur + 1, carte, refus))
                 return false;
@@ -250,6 +296,22 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
         calque.visible = h.visible;
         calque.opaque = h.opaque;
         calque.decale = h.decale;
+        calque.opacite = h.opacite;
+        std::copy(h.teinte, h.teinte + 4, calque.teinte);
+        calque.decalage_x = h.decalage_x;
+        calque.decalage_y = h.decalage_y;
+        calque.parallaxe = h.parallaxe;
+        if (image) {
+            const pugi::xml_node img = noeud.child("image");
+            calque.image = img.attribute("source").value();
+            calque.image_transparente = img.attribute("trans").value();
+            calque.repete = std::string_view(noeud.attribute("repeatx").value()) == "1" ||
+                            std::string_view(noeud.attribute("repeaty").value()) == "1";
+        }
+        calque.ordre_index = std::string_view(noeud.attribute("draworder").value()) == "index";
+        if (objets)
+            for (const pugi::xml_node objet : noeud.children("object"))
+                calque.objets.push_back(litObjet(*doc, objet));
         if (tuiles) {
             const std::string lieu = nomCite("layer", calque.nom);
             attributs.entier(noeud, "width", lieu, calque.largeur);
@@ -278,6 +340,8 @@ bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, st
     attributs.entier(racine, "height", "map", carte.hauteur);
     attributs.entier(racine, "tilewidth", "map", carte.largeur_tuile);
     attributs.entier(racine, "tileheight", "map", carte.hauteur_tuile);
+    carte.ordre_rendu = racine.attribute("renderorder").value();
+    carte.couleur_fond = racine.attribute("backgroundcolor").value();
 
     for (const pugi::xml_node propriete : racine.child("properties").children("property")) {
         if (std::string_view(propriete.attribute("name").value()) != "orpa.tileset")

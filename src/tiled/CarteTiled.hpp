@@ -39,6 +39,10 @@ using texte_niveau::cite;
 /// "layer \"tiles\"", "tileset \"Decor\"": a name of the file between quotes, on one line.
 std::string nomCite(const char* sorte, const std::string& nom);
 
+/// Reads a colour as Tiled writes it, "#rrggbb" or "#aarrggbb" (the "#" may be left out), into red, green,
+/// blue and alpha from 0 to 1. Returns false, leaving `rgba` as it was, for anything else.
+bool litCouleurTiled(const std::string& texte, double rgba[4]);
+
 /// What Tiled keeps of a gid besides the tile.
 namespace gid_tiled {
 /// The four top bits, for a tile flipped horizontally, vertically or diagonally, or rotated (hexagonal maps).
@@ -65,6 +69,15 @@ struct TilesetTiled {
     std::vector<std::uint32_t> tuiles_bloque; ///< local ids whose bool property "bloque" is true
     std::vector<std::string> types_bloque;    ///< the type (Tiled 1.8's name of a tile) of each of them
     std::vector<AvisTiled> avis;              ///< what reading its tiles' properties had to say
+
+    // What drawing its tiles needs, as Tiled draws them.
+    std::int64_t colonnes = -1;             ///< tiles in one row of its image, -1 when the file does not say
+    std::string transparente;               ///< the colour key of its image ("ff00ff"), empty when none
+    std::int64_t decalage_x = 0, decalage_y = 0; ///< its tile offset, in pixels
+    std::string alignement;                 ///< its object alignment, empty when unspecified
+    std::string taille_rendu;               ///< its tile render size ("tile" or "grid"), empty when unspecified
+    /// Local ids of its animated tiles, each with the local id of its first frame: what Tiled shows at time 0.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> premieres_images;
 };
 
 /// What a layer is; a group is read as the layers it holds.
@@ -77,6 +90,17 @@ enum class SorteCalque { tuiles, objets, image };
 using DecodeurCalque = std::function<bool(std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                                           std::string& erreur)>;
 
+/// An object of an object layer, as far as drawing needs it: one showing a tile (gid other than 0) or a shape.
+struct ObjetTiled {
+    std::uint32_t gid = 0;     ///< the tile it shows with its flip flags, 0 for a shape, a point or a text
+    double x = 0, y = 0;       ///< its position in pixels: a tile object's bottom-left corner
+    double largeur = 0, hauteur = 0;
+    double rotation = 0;       ///< degrees, clockwise
+    bool visible = true;
+    bool modele = false;       ///< made from a template, whose file is not read
+    int ligne = 0;
+};
+
 struct CalqueTiled {
     SorteCalque sorte = SorteCalque::tuiles;
     std::string nom;
@@ -86,6 +110,17 @@ struct CalqueTiled {
     bool decale = false;                     ///< an offset, its own or a group's, or a parallax factor
     std::int64_t largeur = -1, hauteur = -1; ///< of a tile layer's data, -1 when not given
     DecodeurCalque decode;                   ///< a tile layer's cells
+
+    // What drawing it needs, with what its groups give it already applied.
+    double opacite = 1.0;                    ///< its opacity times its groups'
+    double teinte[4] = {1.0, 1.0, 1.0, 1.0}; ///< its tint colour times its groups', red, green, blue, alpha
+    double decalage_x = 0, decalage_y = 0;   ///< its offset plus its groups', in pixels
+    bool parallaxe = false;                  ///< a parallax factor other than 1, its own or a group's
+    std::string image;                       ///< an image layer's image, relative to the map's folder
+    std::string image_transparente;          ///< its colour key, empty when none
+    bool repete = false;                     ///< an image layer repeated along x or y
+    std::vector<ObjetTiled> objets;          ///< an object layer's objects, in the file's order
+    bool ordre_index = false;                ///< objects drawn in the file's order rather than top-down
 };
 
 /// A map, as far as the level tool reads it.
@@ -101,6 +136,8 @@ struct CarteTiled {
     int ligne_chemin_tileset = 0;
     std::vector<TilesetTiled> tilesets; ///< in the file's order
     std::vector<CalqueTiled> calques;   ///< in drawing order, groups flattened
+    std::string ordre_rendu;            ///< the render order, empty for Tiled's default (right-down)
+    std::string couleur_fond;           ///< the background colour as written ("#rrggbb"), empty when none
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest

@@ -1,5 +1,6 @@
 #include "LectureTmj.hpp"
 
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
@@ -157,6 +158,14 @@ void litDefinitionTileset(const json& objet, const std::string& fichier, Tileset
     membres.entier(objet, "margin", lieu, tileset.marge);
     membres.entier(objet, "spacing", lieu, tileset.espacement);
     membres.chaine(objet, "image", lieu, tileset.image);
+    membres.entier(objet, "columns", lieu, tileset.colonnes);
+    membres.chaine(objet, "transparentcolor", lieu, tileset.transparente);
+    membres.chaine(objet, "objectalignment", lieu, tileset.alignement);
+    membres.chaine(objet, "tilerendersize", lieu, tileset.taille_rendu);
+    if (const auto decalage = objet.find("tileoffset"); decalage != objet.end() && decalage->is_object()) {
+        membres.entier(*decalage, "x", lieu, tileset.decalage_x);
+        membres.entier(*decalage, "y", lieu, tileset.decalage_y);
+    }
     membres.entier(objet, "imagewidth", lieu, tileset.largeur_image);
     membres.entier(objet, "imageheight", lieu, tileset.hauteur_image);
     for (const json& tuile : tableau(objet, "tiles")) {
@@ -166,6 +175,14 @@ void litDefinitionTileset(const json& objet, const std::string& fichier, Tileset
             tileset.collection = tileset.image.empty();
         std::int64_t id = -1;
         membres.entier(tuile, "id", lieu, id);
+        const json& images = tableau(tuile, "animation");
+        if (!images.empty() && images[0].is_object()) {
+            std::int64_t premiere = -1;
+            membres.entier(images[0], "tileid", lieu, premiere);
+            if (id >= 0 && id <= 0x0FFFFFFF && premiere >= 0 && premiere <= 0x0FFFFFFF)
+                tileset.premieres_images.emplace_back(static_cast<std::uint32_t>(id),
+                                                      static_cast<std::uint32_t>(premiere));
+        }
         for (const json& propriete : tableau(tuile, "properties")) {
             if (!propriete.is_object() || propriete.value("name", json()) != "bloque" || id < 0 || id > 0x0FFFFFFF)
                 continue;
@@ -240,7 +257,27 @@ DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
 
 struct Heritage {
     bool visible = true, opaque = true, decale = false;
+    double opacite = 1.0;
+    double teinte[4] = {1.0, 1.0, 1.0, 1.0};
+    double decalage_x = 0, decalage_y = 0;
+    bool parallaxe = false;
 };
+
+// An object of an object layer; a gid that is no whole number reads as a shape.
+ObjetTiled litObjet(const json& objet) {
+    ObjetTiled o;
+    const auto gid = objet.find("gid");
+    if (gid != objet.end() && gid->is_number_unsigned() && gid->get<std::uint64_t>() <= 0xFFFFFFFFu)
+        o.gid = static_cast<std::uint32_t>(gid->get<std::uint64_t>());
+    o.x = Membres::reel(objet, "x", 0.0);
+    o.y = Membres::reel(objet, "y", 0.0);
+    o.largeur = Membres::reel(objet, "width", 0.0);
+    o.hauteur = Membres::reel(objet, "height", 0.0);
+    o.rotation = Membres::reel(objet, "rotation", 0.0);
+    o.visible = Membres::booleen(objet, "visible", true);
+    o.modele = objet.contains("template");
+    return o;
+}
 
 // Tiled reads a JSON layer without "visible" as hidden and one without "opacity" as transparent.
 void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Heritage& heritage, CarteTiled& carte,
@@ -260,6 +297,15 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
         h.decale = heritage.decale || Membres::reel(objet, "offsetx", 0.0) != 0.0 ||
                    Membres::reel(objet, "offsety", 0.0) != 0.0 || Membres::reel(objet, "parallaxx", 1.0) != 1.0 ||
                    Membres::reel(objet, "parallaxy", 1.0) != 1.0;
+        h.opacite = heritage.opacite * Membres::reel(objet, "opacity", 0.0);
+        double teinte[4] = {1.0, 1.0, 1.0, 1.0};
+        litCouleurTiled(texteOu(objet, "tintcolor", ""), teinte);
+        for (int c = 0; c < 4; ++c)
+            h.teinte[c] = heritage.teinte[c] * teinte[c];
+        h.decalage_x = heritage.decalage_x + Membres::reel(objet, "offsetx", 0.0);
+        h.decalage_y = heritage.decalage_y + Membres::reel(objet, "offsety", 0.0);
+        h.parallaxe = heritage.parallaxe || Membres::reel(objet, "parallaxx", 1.0) != 1.0 ||
+                      Membres::reel(objet, "parallaxy", 1.0) != 1.0;
         if (type == "group") {
             litCalques(doc, tableau(objet, "layers"), h, carte, refus);
             continue;
@@ -279,6 +325,21 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
         calque.visible = h.visible;
         calque.opaque = h.opaque;
         calque.decale = h.decale;
+        calque.opacite = h.opacite;
+        std::copy(h.teinte, h.teinte + 4, calque.teinte);
+        calque.decalage_x = h.decalage_x;
+        calque.decalage_y = h.decalage_y;
+        calque.parallaxe = h.parallaxe;
+        if (calque.sorte == SorteCalque::image) {
+            calque.image = texteOu(objet, "image", "");
+            calque.image_transparente = texteOu(objet, "transparentcolor", "");
+            calque.repete = Membres::booleen(objet, "repeatx", false) || Membres::booleen(objet, "repeaty", false);
+        }
+        calque.ordre_index = texteOu(objet, "draworder", "topdown") == "index";
+        if (calque.sorte == SorteCalque::objets)
+            for (const json& o : tableau(objet, "objects"))
+                if (o.is_object())
+                    calque.objets.push_back(litObjet(o));
         if (calque.sorte == SorteCalque::tuiles) {
             membres.entier(objet, "width", lieu, calque.largeur);
             membres.entier(objet, "height", lieu, calque.hauteur);
@@ -304,6 +365,8 @@ bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& ca
     membres.entier(racine, "height", "map", carte.hauteur);
     membres.entier(racine, "tilewidth", "map", carte.largeur_tuile);
     membres.entier(racine, "tileheight", "map", carte.hauteur_tuile);
+    carte.ordre_rendu = texteOu(racine, "renderorder", "");
+    carte.couleur_fond = texteOu(racine, "backgroundcolor", "");
 
     for (const json& propriete : tableau(racine, "properties")) {
         if (!propriete.is_object() || propriete.value("name", json()) != "orpa.tileset")

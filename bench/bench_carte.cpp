@@ -1,0 +1,264 @@
+// The game's drawing of Tiled maps, measured: a map of 2048 x 2048 cells of 16-pixel tiles with 4 tile layers
+// from 3 tilesets (every cell of every layer filled, zlib-compressed base64 as Tiled saves it), made here in a
+// temporary folder. For it, a child process does what the game does up to its first frame (window, reading the
+// map, loading its images, the hero, one frame) and reports its time and its peak memory; then frames at the
+// map's middle, with its 4 layers against its first layer alone, and a 30 x 20 map against a 1000 x 1000 one.
+
+#include <SFML/Graphics.hpp>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include "Carte.hpp"
+#include "Demarrage.hpp"
+#include "DossierTemp.hpp"
+#include "Hero.hpp"
+#include "ImagesEssai.hpp"
+#include "LectureCarte.hpp"
+#include "RenduCarte.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Horloge = std::chrono::steady_clock;
+
+double millisecondes(Horloge::duration d) {
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double mediane(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+double memoireMo(const char* champ) {
+    std::ifstream status("/proc/self/status");
+    std::string ligne;
+    const std::size_t longueur = std::strlen(champ);
+    while (std::getline(status, ligne))
+        if (ligne.compare(0, longueur, champ) == 0)
+            return std::atof(ligne.c_str() + longueur + 1) / 1024.0;
+    return 0.0;
+}
+
+std::string base64(const std::string& octets) {
+    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string texte;
+    texte.reserve(octets.size() / 3 * 4 + 4);
+    for (std::size_t i = 0; i < octets.size(); i += 3) {
+        std::uint32_t v = static_cast<unsigned char>(octets[i]) << 16;
+        if (i + 1 < octets.size())
+            v |= static_cast<unsigned char>(octets[i + 1]) << 8;
+        if (i + 2 < octets.size())
+            v |= static_cast<unsigned char>(octets[i + 2]);
+        texte += alphabet[(v >> 18) & 63];
+        texte += alphabet[(v >> 12) & 63];
+        texte += i + 1 < octets.size() ? alphabet[(v >> 6) & 63] : '=';
+        texte += i + 2 < octets.size() ? alphabet[v & 63] : '=';
+    }
+    return texte;
+}
+
+// Layer `k`'s cells, zlib-compressed base64: layer 0 from the first tileset, the others from all three, some
+// cells flipped.
+std::string donnees(unsigned int W, unsigned int H, int k) {
+    std::string octets(std::size_t(W) * H * 4, '\0');
+    for (std::size_t c = 0; c < std::size_t(W) * H; ++c) {
+        const std::uint32_t tileset = k == 0 ? 0 : static_cast<std::uint32_t>((c / 7 + k) % 3);
+        std::uint32_t gid = 1 + 256 * tileset + static_cast<std::uint32_t>((c * 13 + k * 5) % 256);
+        if (c % 11 == 0)
+            gid |= 0x80000000u;
+        for (int b = 0; b < 4; ++b)
+            octets[4 * c + b] = static_cast<char>((gid >> (8 * b)) & 0xFF);
+    }
+    uLongf taille = compressBound(static_cast<uLong>(octets.size()));
+    std::string compresse(taille, '\0');
+    compress(reinterpret_cast<Bytef*>(compresse.data()), &taille, reinterpret_cast<const Bytef*>(octets.data()),
+             static_cast<uLong>(octets.size()));
+    compresse.resize(taille);
+    return base64(compresse);
+}
+
+void ecritCarte(const fs::path& chemin, unsigned int W, unsigned int H, int calques) {
+    std::ofstream f(chemin);
+    f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" width=\"" << W
+      << "\" height=\"" << H << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n";
+    for (int t = 0; t < 3; ++t)
+        f << " <tileset firstgid=\"" << 1 + 256 * t << "\" name=\"t" << t
+          << "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n  <image source=\"t" << t
+          << ".png\" width=\"256\" height=\"256\"/>\n </tileset>\n";
+    for (int k = 0; k < calques; ++k)
+        f << " <layer name=\"c" << k << "\" width=\"" << W << "\" height=\"" << H
+          << "\"><data encoding=\"base64\" compression=\"zlib\">" << donnees(W, H, k) << "</data></layer>\n";
+    f << "</map>\n";
+}
+
+sf::RenderWindow* ouvreFenetre() {
+    return new sf::RenderWindow(sf::VideoMode(720, 336, 32), sf::String("Orpa SFML"), sf::Style::Default,
+                                sf::ContextSettings());
+}
+
+// The map drawn as the game draws it, at 48 world pixels a tile.
+struct CarteJouee {
+    Carte carte;
+    RenduCarte rendu;
+    sf::RenderStates monde;
+    bool charge(const std::string& fichier) {
+        std::vector<AvisTiled> avis;
+        if (!litCarte(fichier, carte, avis) || !rendu.charge(carte, avis))
+            return false;
+        monde.transform.scale(48.f / static_cast<float>(carte.taille_tuile.x),
+                              48.f / static_cast<float>(carte.taille_tuile.y));
+        return true;
+    }
+};
+
+void image(sf::RenderWindow& window, const sf::View& vue, const CarteJouee& c, const Hero& perso) {
+    sf::Event e;
+    while (window.pollEvent(e)) {
+    }
+    window.clear(sf::Color::Black);
+    window.setView(vue);
+    c.rendu.dessine(window, c.monde);
+    perso.dessine(window);
+    window.display();
+}
+
+// The child: the game's start-up to its first frame; prints its time in ms and its peak memory in MiB.
+int premiereImage(const std::string& fichier, const std::string& planche) {
+    const Horloge::time_point debut = Horloge::now();
+    std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
+    CarteJouee c;
+    Hero perso;
+    if (!c.charge(fichier) || !chargeHeros(perso, planche))
+        return 1;
+    image(*window, sf::View(sf::Vector2f(360.f, 168.f), sf::Vector2f(720.f, 336.f)), c, perso);
+    std::printf("%.3f %.1f\n", millisecondes(Horloge::now() - debut), memoireMo("VmHWM:"));
+    std::fflush(stdout);
+    return 0;
+}
+
+// From spawning the child to its report of the first frame, and its peak memory: the median of `essais`.
+std::pair<double, double> mesureDemarrage(const std::string& fichier, const std::string& planche, int essais) {
+    std::vector<double> temps, memoires;
+    for (int k = 0; k < essais; ++k) {
+        int tube[2];
+        if (pipe(tube) != 0)
+            break;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, tube[0]);
+        std::string soi = fs::read_symlink("/proc/self/exe").string();
+        std::string option = "--premiere-image";
+        std::vector<char*> arguments = {soi.data(), option.data(), const_cast<char*>(fichier.c_str()),
+                                        const_cast<char*>(planche.c_str()), nullptr};
+        pid_t enfant = 0;
+        const Horloge::time_point debut = Horloge::now();
+        const int erreur = posix_spawn(&enfant, soi.c_str(), &actions, nullptr, arguments.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(tube[1]);
+        if (erreur != 0) {
+            close(tube[0]);
+            break;
+        }
+        std::string sortie;
+        char tampon[128];
+        ssize_t lus = 0;
+        while (sortie.find('\n') == std::string::npos && (lus = read(tube[0], tampon, sizeof tampon)) > 0)
+            sortie.append(tampon, static_cast<std::size_t>(lus));
+        const Horloge::time_point fin = Horloge::now();
+        close(tube[0]);
+        int etat = 0;
+        waitpid(enfant, &etat, 0);
+        double interne = 0, memoire = 0;
+        if (std::sscanf(sortie.c_str(), "%lf %lf", &interne, &memoire) == 2) {
+            temps.push_back(millisecondes(fin - debut));
+            memoires.push_back(memoire);
+        }
+    }
+    return {mediane(temps), mediane(memoires)};
+}
+
+// The median frame of each map, frames of the two drawn in alternation, at the map's middle.
+std::pair<double, double> images(sf::RenderWindow& window, const CarteJouee& a, const CarteJouee& b, const Hero& perso,
+                                 int fois) {
+    const auto milieu = [](const CarteJouee& c) {
+        return sf::View(sf::Vector2f(24.f * static_cast<float>(c.carte.largeur), 24.f * static_cast<float>(c.carte.hauteur)),
+                        sf::Vector2f(720.f, 336.f));
+    };
+    std::vector<double> ta, tb;
+    for (int k = 0; k < fois; ++k) {
+        Horloge::time_point t = Horloge::now();
+        image(window, milieu(a), a, perso);
+        ta.push_back(millisecondes(Horloge::now() - t));
+        t = Horloge::now();
+        image(window, milieu(b), b, perso);
+        tb.push_back(millisecondes(Horloge::now() - t));
+    }
+    return {mediane(ta), mediane(tb)};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--premiere-image")
+        return premiereImage(argv[2], argv[3]);
+    const int essais = 3, fois = 600;
+    outils::DossierTemp dossier;
+    const fs::path d = dossier.chemin();
+    for (int t = 0; t < 3; ++t)
+        outils::ecritTileset(d / ("t" + std::to_string(t) + ".png"), 16, 16, sf::Vector2u(16, 16),
+                             [t](unsigned int n, unsigned int px, unsigned int py) {
+                                 return sf::Color(static_cast<sf::Uint8>(n), static_cast<sf::Uint8>(px * 15 + t * 40),
+                                                  static_cast<sf::Uint8>(py * 15), 255);
+                             });
+    const fs::path planche = d / "Pelmur.png";
+    outils::ecritFeuilleHeros(planche);
+    std::cout << "writing the maps..." << std::endl;
+    ecritCarte(d / "quatre.tmx", 2048, 2048, 4);
+    ecritCarte(d / "une.tmx", 2048, 2048, 1);
+    ecritCarte(d / "petite.tmx", 30, 20, 1);
+    ecritCarte(d / "grande.tmx", 1000, 1000, 1);
+
+    const auto [temps4, memoire4] = mesureDemarrage((d / "quatre.tmx").string(), planche.string(), essais);
+    std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
+    Hero perso;
+    chargeHeros(perso, planche.string());
+    CarteJouee quatre, une, petite, grande;
+    if (!quatre.charge((d / "quatre.tmx").string()) || !une.charge((d / "une.tmx").string()) ||
+        !petite.charge((d / "petite.tmx").string()) || !grande.charge((d / "grande.tmx").string())) {
+        std::cerr << "bench_carte: a map cannot be loaded" << std::endl;
+        return 1;
+    }
+    const auto [image4, image1] = images(*window, quatre, une, perso, fois);
+    const auto [image_petite, image_grande] = images(*window, petite, grande, perso, fois);
+
+    std::printf("Tiled maps of 16-pixel tiles drawn by the game (48 world pixels a tile), median of %d launches, "
+                "%d frames:\n", essais, fois);
+    std::printf("  2048 x 2048, 4 tile layers from 3 tilesets: launch to first frame %.0f ms, peak %.0f MiB\n",
+                temps4, memoire4);
+    std::printf("  frame at its middle: 4 layers %.3f ms, first layer alone %.3f ms, ratio %.2f\n", image4, image1,
+                image4 / image1);
+    std::printf("  frame, one layer: 30 x 20 %.3f ms, 1000 x 1000 %.3f ms, ratio %.2f\n", image_petite, image_grande,
+                image_grande / image_petite);
+    std::printf("goals:\n  2048 x 2048 map with 4 layers <= 300 MiB: %s\n  and <= 1 s to the first frame: %s\n"
+                "  4 layers <= 1.5 x the first layer alone: %s\n  1000 x 1000 <= 1.2 x 30 x 20: %s\n",
+                memoire4 <= 300 ? "yes" : "NO", temps4 <= 1000 ? "yes" : "NO", image4 <= 1.5 * image1 ? "yes" : "NO",
+                image_grande <= 1.2 * image_petite ? "yes" : "NO");
+    return 0;
+}

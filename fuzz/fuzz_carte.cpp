@@ -1,0 +1,80 @@
+// libFuzzer target for the game's reading of Tiled maps (`orpa MAP`): every input is read as a map, TMX or TMJ
+// by its first non-blank character, its external tilesets all being one small tileset with a margin, spacing,
+// a colour key, a tile offset, an animation and a bloque tile. Any crash, sanitizer report or hang is a finding,
+// and so is an accepted map whose level breaks what the drawing and the rules index: W x H presences and gids
+// in every tile layer, sizes within the game's limits, tile objects and gids of known tilesets only, and a
+// refusal or warning that breaks its line.
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "LectureCarte.hpp"
+#include "LimitesNiveau.hpp"
+#include "ValideNiveau.hpp"
+
+namespace {
+
+const std::string tileset_externe = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="t" tilewidth="16" tileheight="24" tilecount="6" columns="3" margin="1" spacing="2">
+ <tileoffset x="3" y="-4"/>
+ <image source="t.png" trans="ff00ff" width="54" height="53"/>
+ <tile id="4"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
+ <tile id="5"><animation><frame tileid="1" duration="100"/><frame tileid="2" duration="100"/></animation></tile>
+</tileset>
+)";
+
+[[noreturn]] void echec(const char* quoi, const Carte& carte) {
+    std::fprintf(stderr, "fuzz_carte: accepted map of %u x %u cells of %u x %u pixels: %s\n", carte.largeur,
+                 carte.hauteur, carte.taille_tuile.x, carte.taille_tuile.y, quoi);
+    std::abort();
+}
+
+void verifieCarte(const Carte& carte) {
+    const std::int64_t W = carte.largeur, H = carte.hauteur;
+    if (W < limites_niveau::cote_min || H < limites_niveau::cote_min || W * H > limites_niveau::cases_max)
+        echec("a size the game refuses", carte);
+    if (carte.taille_tuile.x < 1 || carte.taille_tuile.y < 1 ||
+        carte.taille_tuile.x > static_cast<unsigned>(limites_niveau::taille_tile_max) ||
+        carte.taille_tuile.y > static_cast<unsigned>(limites_niveau::taille_tile_max))
+        echec("a tile size the game refuses", carte);
+    if (static_cast<std::int64_t>(carte.presences.size()) != W * H)
+        echec("not W x H presences", carte);
+    for (std::size_t k = 1; k < carte.tilesets.size(); ++k)
+        if (carte.tilesets[k - 1].premier_gid > carte.tilesets[k].premier_gid)
+            echec("tilesets out of order", carte);
+    for (const TilesetCarte& t : carte.tilesets)
+        if (t.taille_tuile.x < 1 || t.taille_tuile.y < 1)
+            echec("a tileset of empty tiles", carte);
+    for (const CalqueCarte& c : carte.calques) {
+        if (c.sorte == SorteCalqueCarte::tuiles && static_cast<std::int64_t>(c.gids.size()) != W * H)
+            echec("a tile layer of another size than W x H", carte);
+        for (const ObjetCarte& o : c.objets)
+            if (!tilesetDe(carte, o.gid))
+                echec("a tile object of no tileset", carte);
+        if (!(c.opacite >= 0.f && c.opacite <= 1.f))
+            echec("an opacity outside 0 to 1", carte);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
+    const std::string texte(reinterpret_cast<const char*>(donnees), taille);
+    const std::string fichier = "carte.tmx";
+    const LecteurTiled lit = [&](const std::string& chemin, std::string& contenu, std::string&) {
+        contenu = chemin == fichier ? texte : tileset_externe;
+        return true;
+    };
+    Carte carte;
+    std::vector<AvisTiled> avis;
+    const bool lue = litCarte(fichier, lit, carte, avis);
+    for (const AvisTiled& a : avis)
+        if (formateProbleme(a.fichier, a.probleme).find('\n') != std::string::npos)
+            std::abort();
+    if (lue)
+        verifieCarte(carte);
+    return 0;
+}

@@ -1,0 +1,84 @@
+#ifndef ORPA_CARTE_CARTE_HPP
+#define ORPA_CARTE_CARTE_HPP
+
+// The level as the game plays it, whichever file it came from: its layers of gids, the tilesets that hold
+// their tiles, and the presence grid the rules read. A text level becomes one layer and one tileset; a Tiled
+// map keeps every layer it draws.
+
+#include <SFML/Graphics/Color.hpp>
+#include <SFML/System/Vector2.hpp>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// The flip flags of a gid, as Tiled writes them in its four top bits.
+namespace drapeaux_gid {
+constexpr std::uint32_t horizontal = 0x80000000u;
+constexpr std::uint32_t vertical = 0x40000000u;
+constexpr std::uint32_t diagonal = 0x20000000u;
+/// Hexagonal maps' 120-degree turn: meaningless on an orthogonal map, and ignored there as Tiled does.
+constexpr std::uint32_t hexagonal = 0x10000000u;
+constexpr std::uint32_t tous = horizontal | vertical | diagonal | hexagonal;
+} // namespace drapeaux_gid
+
+/// A tileset: one image cut in tiles, edge to edge or with a margin and spacing.
+struct TilesetCarte {
+    std::uint32_t premier_gid = 1;
+    std::string image;               ///< the image's path, as the game opens it
+    sf::Vector2u taille_tuile;       ///< in pixels
+    unsigned int marge = 0;          ///< pixels around the tiles
+    unsigned int espacement = 0;     ///< pixels between tiles
+    bool a_transparente = false;     ///< whether the image has a colour key
+    sf::Color transparente;          ///< its colour key, drawn transparent
+    sf::Vector2i decalage;           ///< its tile offset, in pixels
+    /// For each animated tile (local id), the local id of its first frame, which is what shows at time 0.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> premieres_images;
+    std::vector<std::uint32_t> bloquantes; ///< local ids of the tiles whose bool property bloque is true
+};
+
+/// What a drawn layer is.
+enum class SorteCalqueCarte { tuiles, image, objets };
+
+/// A tile object: a tile shown at a place and size of its own.
+struct ObjetCarte {
+    std::uint32_t gid = 0;   ///< with its flip flags
+    sf::Vector2f position;   ///< its bottom-left corner, in the map's pixels
+    sf::Vector2f taille;     ///< the size it is drawn at, in the map's pixels
+    float rotation = 0.f;    ///< degrees, clockwise, about its bottom-left corner
+};
+
+/// A layer the game draws: a visible one, its groups' visibility, opacity, tint and offsets applied.
+struct CalqueCarte {
+    SorteCalqueCarte sorte = SorteCalqueCarte::tuiles;
+    std::string nom;
+    float opacite = 1.f;
+    sf::Color teinte = sf::Color::White; ///< its tint, its alpha holding the tint's own alpha
+    sf::Vector2f decalage;               ///< in the map's pixels
+    std::vector<std::uint32_t> gids;     ///< a tile layer's cells, W x H, row by row, 0 for none
+    std::string image;                   ///< an image layer's image, as the game opens it
+    bool a_transparente = false;
+    sf::Color transparente;
+    std::vector<ObjetCarte> objets;      ///< an object layer's tile objects, in drawing order
+};
+
+/// The level as the game plays it.
+struct Carte {
+    std::string fichier;                ///< the file it was read from
+    unsigned int largeur = 0;           ///< W, in cells
+    unsigned int hauteur = 0;           ///< H, in cells
+    sf::Vector2u taille_tuile;          ///< the size of one cell in the file's own pixels
+    std::vector<TilesetCarte> tilesets; ///< by increasing first gid
+    std::vector<CalqueCarte> calques;   ///< the layers drawn, in drawing order
+    std::vector<bool> presences;        ///< W x H, row by row: true where the hero is blocked
+    bool droite_a_gauche = false;       ///< a render order that draws each row from the right
+    bool bas_en_haut = false;           ///< a render order that draws the rows from the bottom
+    /// Whether the map has a background colour. Not drawn, as Tiled's tmxrasterizer does not draw it either.
+    bool a_fond = false;
+    sf::Color fond;
+};
+
+/// The tileset that holds the tile of `gid` (its flags ignored), or null when none does.
+const TilesetCarte* tilesetDe(const Carte& carte, std::uint32_t gid);
+
+#endif

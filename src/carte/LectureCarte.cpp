@@ -1,0 +1,367 @@
+#include "LectureCarte.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+#include "FichierTiled.hpp"
+#include "LectureTmj.hpp"
+#include "LectureTmx.hpp"
+#include "LimitesNiveau.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using texte_niveau::texte;
+
+// Whether the text of a map or tileset file is XML (TMX, TSX) rather than JSON: its first non-blank character.
+bool estXml(const std::string& contenu) {
+    const std::size_t debut = contenu.find_first_not_of(" \t\r\n");
+    return debut != std::string::npos && contenu[debut] == '<';
+}
+
+// `chemin` as written in the file `fichier`: relative to that file's folder unless absolute, as Tiled reads it.
+std::string relatifA(const std::string& chemin, const std::string& fichier) {
+    const fs::path p(chemin);
+    return p.is_absolute() ? p.string() : (fs::path(fichier).parent_path() / p).lexically_normal().string();
+}
+
+sf::Color couleur(const double rgba[4]) {
+    const auto octet = [](double v) { return static_cast<sf::Uint8>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+    return sf::Color(octet(rgba[0]), octet(rgba[1]), octet(rgba[2]), octet(rgba[3]));
+}
+
+// A colour key or background as written ("ff00ff", "#ff00ff"), into `c`; false when there is none.
+bool litCle(const std::string& ecrite, sf::Color& c) {
+    double rgba[4];
+    if (ecrite.empty() || !litCouleurTiled(ecrite, rgba))
+        return false;
+    c = couleur(rgba);
+    return true;
+}
+
+// The map read step by step; every step adds its refusals and warnings to `m_avis`.
+class Lecture {
+public:
+    Lecture(const std::string& fichier, const LecteurTiled& lit, Carte& carte, std::vector<AvisTiled>& avis)
+        : m_fichier(fichier), m_lit(lit), m_carte(carte), m_avis(avis) {}
+
+    bool execute() {
+        std::string contenu, erreur;
+        if (!m_lit(m_fichier, contenu, erreur)) {
+            refuse(0, "map", erreur + ", expected a map saved by Tiled (TMX or JSON)");
+            return false;
+        }
+        const bool lu = estXml(contenu) ? litTmx(std::move(contenu), m_fichier, m_lue, m_avis)
+                                        : litTmj(contenu, m_fichier, m_lue, m_avis);
+        if (!lu || !verifieEntete() || !litTilesets() || !litCalques())
+            return false;
+        return !contientRefus(m_avis);
+    }
+
+private:
+    void refuse(int ligne, const std::string& lieu, const std::string& message) {
+        m_avis.push_back(refusTiled(m_fichier, ligne, lieu, message));
+    }
+    void avertit(int ligne, const std::string& lieu, const std::string& message) {
+        m_avis.push_back(avertissementTiled(m_fichier, ligne, lieu, message));
+    }
+
+    bool verifieEntete() {
+        const int ligne = m_lue.ligne;
+        const std::string orientation = m_lue.orientation.empty() ? "orthogonal" : m_lue.orientation;
+        if (orientation != "orthogonal") {
+            refuse(ligne, "map",
+                   "orientation " + cite(orientation) + ", expected orthogonal: the game does not play " +
+                       affichable(orientation) + " maps yet");
+            return false;
+        }
+        if (m_lue.infinie) {
+            refuse(ligne, "map", "infinite, expected a map of fixed size: the game does not play infinite maps yet");
+            return false;
+        }
+        const std::int64_t W = m_lue.largeur, H = m_lue.hauteur;
+        if (W < limites_niveau::cote_min || H < limites_niveau::cote_min) {
+            refuse(ligne, "map",
+                   "width x height " + texte(W) + " x " + texte(H) +
+                       ", expected at least 3 x 3 cells (the hero walks inside the outer ring)");
+            return false;
+        }
+        if (W * H > limites_niveau::cases_max) {
+            refuse(ligne, "map",
+                   "width x height " + texte(W) + " x " + texte(H) + " = " + texte(W * H) +
+                       " cells, expected at most 4194304 (2048 x 2048)");
+            return false;
+        }
+        const std::int64_t tw = m_lue.largeur_tuile, th = m_lue.hauteur_tuile;
+        if (tw < 1 || th < 1 || tw > limites_niveau::taille_tile_max || th > limites_niveau::taille_tile_max) {
+            refuse(ligne, "map", "tile size " + texte(tw) + " x " + texte(th) + ", expected 1 to 4096 pixels each");
+            return false;
+        }
+        if (W * tw > limites_niveau::pixels_max || H * th > limites_niveau::pixels_max) {
+            refuse(ligne, "map",
+                   "size in pixels " + texte(W * tw) + " x " + texte(H * th) + ", expected at most 16777216 each");
+            return false;
+        }
+        m_carte.fichier = m_fichier;
+        m_carte.largeur = static_cast<unsigned int>(W);
+        m_carte.hauteur = static_cast<unsigned int>(H);
+        m_carte.taille_tuile = sf::Vector2u(static_cast<unsigned int>(tw), static_cast<unsigned int>(th));
+        m_carte.droite_a_gauche = m_lue.ordre_rendu == "left-down" || m_lue.ordre_rendu == "left-up";
+        m_carte.bas_en_haut = m_lue.ordre_rendu == "right-up" || m_lue.ordre_rendu == "left-up";
+        m_carte.a_fond = litCle(m_lue.couleur_fond, m_carte.fond);
+        m_carte.presences.assign(static_cast<std::size_t>(W * H), false);
+        return true;
+    }
+
+    // Reads an external tileset's own file into `t`.
+    bool litExterne(TilesetTiled& t) {
+        const std::string chemin = relatifA(t.source, m_fichier);
+        std::string contenu, erreur;
+        if (!m_lit(chemin, contenu, erreur)) {
+            refuse(t.ligne, nomCite("tileset", t.source), erreur + ", expected a tileset saved by Tiled");
+            return false;
+        }
+        return estXml(contenu) ? litTsx(std::move(contenu), chemin, t, m_avis) : litTsj(contenu, chemin, t, m_avis);
+    }
+
+    bool litTilesets() {
+        for (TilesetTiled& t : m_lue.tilesets) {
+            if (!t.source.empty() && !litExterne(t))
+                return false;
+            m_avis.insert(m_avis.end(), t.avis.begin(), t.avis.end());
+            const std::string lieu = nomCite("tileset", t.nom);
+            const int ligne = t.fichier == m_fichier ? t.ligne_definition : t.ligne;
+            if (t.collection) {
+                refuse(ligne, lieu,
+                       "a collection of images, expected one image cut in tiles: the game does not play "
+                       "image-collection tilesets yet");
+                return false;
+            }
+            if (t.image.empty() || t.largeur_tuile < 1 || t.hauteur_tuile < 1 ||
+                t.largeur_tuile > limites_niveau::taille_tile_max || t.hauteur_tuile > limites_niveau::taille_tile_max ||
+                t.marge < 0 || t.espacement < 0 || t.marge > 4096 || t.espacement > 4096) {
+                refuse(ligne, lieu,
+                       t.image.empty() ? std::string("no image, expected one image cut in tiles")
+                                       : "tile size " + texte(t.largeur_tuile) + " x " + texte(t.hauteur_tuile) +
+                                             ", margin " + texte(t.marge) + " and spacing " + texte(t.espacement) +
+                                             ", expected tiles of 1 to 4096 pixels, margin and spacing of 0 to 4096");
+                return false;
+            }
+            TilesetCarte tc;
+            tc.premier_gid = t.premier_gid;
+            tc.image = relatifA(t.image, t.fichier);
+            tc.taille_tuile = sf::Vector2u(static_cast<unsigned int>(t.largeur_tuile),
+                                           static_cast<unsigned int>(t.hauteur_tuile));
+            tc.marge = static_cast<unsigned int>(t.marge);
+            tc.espacement = static_cast<unsigned int>(t.espacement);
+            tc.a_transparente = litCle(t.transparente, tc.transparente);
+            tc.decalage = sf::Vector2i(static_cast<int>(std::clamp<std::int64_t>(t.decalage_x, -65536, 65536)),
+                                       static_cast<int>(std::clamp<std::int64_t>(t.decalage_y, -65536, 65536)));
+            tc.premieres_images = t.premieres_images;
+            std::sort(tc.premieres_images.begin(), tc.premieres_images.end());
+            tc.bloquantes = t.tuiles_bloque;
+            std::sort(tc.bloquantes.begin(), tc.bloquantes.end());
+            if (!tc.premieres_images.empty())
+                avertit(ligne, lieu,
+                        texte(static_cast<std::int64_t>(tc.premieres_images.size())) +
+                            " animated tiles, shown at their first frame: the game does not animate tiles yet");
+            if (!t.alignement.empty() && t.alignement != "unspecified" && t.alignement != "bottomleft")
+                avertit(ligne, lieu,
+                        "object alignment " + cite(t.alignement) +
+                            ", drawn as bottomleft: the game does not align tile objects otherwise yet");
+            if (t.taille_rendu == "grid")
+                avertit(ligne, lieu, "tiles rendered at the grid's size, drawn at their own: not done by the game yet");
+            m_carte.tilesets.push_back(std::move(tc));
+        }
+        std::stable_sort(m_carte.tilesets.begin(), m_carte.tilesets.end(),
+                         [](const TilesetCarte& a, const TilesetCarte& b) { return a.premier_gid < b.premier_gid; });
+        prepareBloquants();
+        return true;
+    }
+
+    // The gids (flags cleared) whose tile has its bool property bloque set, as a table: a map's layers may hold
+    // millions of cells, each looked up.
+    void prepareBloquants() {
+        for (const TilesetCarte& t : m_carte.tilesets)
+            for (const std::uint32_t local : t.bloquantes) {
+                const std::uint64_t gid = std::uint64_t(t.premier_gid) + local;
+                // Only where this tileset holds the gid: a later tileset's first gid takes it over.
+                if (gid > 0x0FFFFFFFu || tilesetDe(m_carte, static_cast<std::uint32_t>(gid)) != &t)
+                    continue;
+                if (gid >= m_bloquants.size())
+                    m_bloquants.resize(static_cast<std::size_t>(gid) + 1, false);
+                m_bloquants[static_cast<std::size_t>(gid)] = true;
+            }
+    }
+
+    bool bloque(std::uint32_t gid) const {
+        const std::uint32_t nu = gid & ~drapeaux_gid::tous;
+        return nu < m_bloquants.size() && m_bloquants[nu];
+    }
+
+    // Whether some tileset holds `gid`: every gid from the first tileset's first one on belongs to one.
+    bool aUnTileset(std::uint32_t gid) const {
+        const std::uint32_t nu = gid & ~drapeaux_gid::tous;
+        return nu != 0 && !m_carte.tilesets.empty() && nu >= m_carte.tilesets.front().premier_gid;
+    }
+
+    bool decode(const CalqueTiled& c, std::vector<std::uint32_t>& gids) {
+        const std::string lieu = nomCite("layer", c.nom);
+        if ((c.largeur != -1 && c.largeur != m_lue.largeur) || (c.hauteur != -1 && c.hauteur != m_lue.hauteur)) {
+            refuse(c.ligne, lieu,
+                   "size " + texte(c.largeur) + " x " + texte(c.hauteur) + ", expected the map's, " +
+                       texte(m_lue.largeur) + " x " + texte(m_lue.hauteur));
+            return false;
+        }
+        std::string erreur;
+        if (!c.decode || !c.decode(m_carte.largeur, m_carte.hauteur, gids, erreur)) {
+            refuse(c.ligne, lieu, erreur.empty() ? "no cells, expected the layer's cells" : erreur);
+            return false;
+        }
+        return true;
+    }
+
+    static CalqueCarte calqueDe(const CalqueTiled& c, SorteCalqueCarte sorte) {
+        CalqueCarte calque;
+        calque.sorte = sorte;
+        calque.nom = c.nom;
+        calque.opacite = static_cast<float>(std::clamp(c.opacite, 0.0, 1.0));
+        calque.teinte = couleur(c.teinte);
+        calque.decalage = sf::Vector2f(static_cast<float>(c.decalage_x), static_cast<float>(c.decalage_y));
+        return calque;
+    }
+
+    bool litCalqueTuiles(const CalqueTiled& c) {
+        const bool obstacles = c.nom == "obstacles";
+        if (!obstacles && !c.visible)
+            return true;
+        std::vector<std::uint32_t> gids;
+        if (!decode(c, gids))
+            return false;
+        std::size_t sans_tileset = 0;
+        for (std::size_t k = 0; k < gids.size(); ++k) {
+            if (gids[k] == 0)
+                continue;
+            if (obstacles || bloque(gids[k]))
+                m_carte.presences[k] = true;
+            if (!aUnTileset(gids[k]))
+                ++sans_tileset;
+        }
+        if (obstacles)
+            return true;
+        const std::string lieu = nomCite("layer", c.nom);
+        if (sans_tileset > 0)
+            avertit(c.ligne, lieu,
+                    texte(static_cast<std::int64_t>(sans_tileset)) +
+                        " cells whose gid no tileset holds, expected gids of the map's tilesets; not drawn");
+        if (c.parallaxe)
+            avertit(c.ligne, lieu, "a parallax factor, drawn without it: the game does not draw parallax yet");
+        CalqueCarte calque = calqueDe(c, SorteCalqueCarte::tuiles);
+        calque.gids = std::move(gids);
+        m_carte.calques.push_back(std::move(calque));
+        return true;
+    }
+
+    void litCalqueImage(const CalqueTiled& c) {
+        if (!c.visible || c.image.empty())
+            return;
+        const std::string lieu = nomCite("layer", c.nom);
+        if (c.repete)
+            avertit(c.ligne, lieu, "a repeated image, drawn once: the game does not repeat image layers yet");
+        if (c.parallaxe)
+            avertit(c.ligne, lieu, "a parallax factor, drawn without it: the game does not draw parallax yet");
+        CalqueCarte calque = calqueDe(c, SorteCalqueCarte::image);
+        calque.image = relatifA(c.image, m_fichier);
+        calque.a_transparente = litCle(c.image_transparente, calque.transparente);
+        m_carte.calques.push_back(std::move(calque));
+    }
+
+    void litCalqueObjets(const CalqueTiled& c) {
+        if (!c.visible)
+            return;
+        const std::string lieu = nomCite("layer", c.nom);
+        std::vector<ObjetTiled> objets = c.objets;
+        // Tiled draws a top-down layer's objects by increasing y, those of equal y in the file's order.
+        if (!c.ordre_index)
+            std::stable_sort(objets.begin(), objets.end(),
+                             [](const ObjetTiled& a, const ObjetTiled& b) { return a.y < b.y; });
+        CalqueCarte calque = calqueDe(c, SorteCalqueCarte::objets);
+        std::size_t modeles = 0;
+        for (const ObjetTiled& o : objets) {
+            if (o.modele && o.gid == 0)
+                ++modeles;
+            if (!o.visible || o.gid == 0 || !tilesetDe(m_carte, o.gid))
+                continue;
+            ObjetCarte objet;
+            objet.gid = o.gid;
+            objet.position = sf::Vector2f(static_cast<float>(o.x), static_cast<float>(o.y));
+            objet.taille = sf::Vector2f(static_cast<float>(o.largeur), static_cast<float>(o.hauteur));
+            objet.rotation = static_cast<float>(o.rotation);
+            calque.objets.push_back(objet);
+        }
+        if (modeles > 0)
+            avertit(c.ligne, lieu,
+                    texte(static_cast<std::int64_t>(modeles)) +
+                        " objects made from a template, not drawn: the game does not read templates yet");
+        if (!calque.objets.empty()) {
+            if (c.parallaxe)
+                avertit(c.ligne, lieu, "a parallax factor, drawn without it: the game does not draw parallax yet");
+            m_carte.calques.push_back(std::move(calque));
+        }
+    }
+
+    bool litCalques() {
+        std::int64_t calques_tuiles = 0;
+        for (const CalqueTiled& c : m_lue.calques)
+            if (c.sorte == SorteCalque::tuiles && (c.visible || c.nom == "obstacles"))
+                ++calques_tuiles;
+        const std::int64_t cellules = std::int64_t(m_carte.largeur) * m_carte.hauteur;
+        if (calques_tuiles > calques_tuiles_max || calques_tuiles * cellules > limites_carte::cellules_calques_max) {
+            refuse(m_lue.ligne, "map",
+                   texte(calques_tuiles) + " tile layers of " + texte(cellules) + " cells, expected at most " +
+                       texte(calques_tuiles_max) + " layers and " + texte(limites_carte::cellules_calques_max) +
+                       " cells in all layers together");
+            return false;
+        }
+        for (const CalqueTiled& c : m_lue.calques) {
+            switch (c.sorte) {
+            case SorteCalque::tuiles:
+                if (!litCalqueTuiles(c))
+                    return false;
+                break;
+            case SorteCalque::image:
+                litCalqueImage(c);
+                break;
+            case SorteCalque::objets:
+                litCalqueObjets(c);
+                break;
+            }
+        }
+        return true;
+    }
+
+    const std::string& m_fichier;
+    const LecteurTiled& m_lit;
+    Carte& m_carte;
+    std::vector<AvisTiled>& m_avis;
+    CarteTiled m_lue;
+    std::vector<bool> m_bloquants; ///< by gid, flags cleared
+};
+
+} // namespace
+
+bool estCarteTiled(const std::string& fichier) {
+    const std::string extension = fs::path(fichier).extension().string();
+    return extension == ".tmx" || extension == ".tmj" || extension == ".json";
+}
+
+bool litCarte(const std::string& fichier, Carte& carte, std::vector<AvisTiled>& avis) {
+    return litCarte(fichier, litFichierTiled, carte, avis);
+}
+
+bool litCarte(const std::string& fichier, const LecteurTiled& lit, Carte& carte, std::vector<AvisTiled>& avis) {
+    carte = Carte();
+    return Lecture(fichier, lit, carte, avis).execute();
+}

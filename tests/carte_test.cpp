@@ -1,0 +1,237 @@
+// A Tiled map read into the level the game plays: what it refuses, which layers it keeps and how their groups
+// weigh on them, which cells block the hero, and where it finds tilesets and images. Maps are written to a
+// temporary folder in TMX (and TMJ where the format matters); no image is opened.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "DossierTemp.hpp"
+#include "LectureCarte.hpp"
+
+namespace {
+
+// A map of W x H cells of 16 pixels with the given tilesets and layers (TMX text inside <map>).
+std::string tmx(const std::string& interieur, int W = 4, int H = 3, const std::string& attributs = "") {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width=")" +
+           std::to_string(W) + "\" height=\"" + std::to_string(H) + R"(" tilewidth="16" tileheight="16" )" +
+           attributs + ">\n" + interieur + "</map>\n";
+}
+
+// A tileset of 16-pixel tiles whose tiles 1 and 3 (local ids) have bloque true.
+const std::string tileset = R"(<tileset firstgid="1" name="sol" tilewidth="16" tileheight="16" tilecount="8" columns="4">
+  <image source="images/sol.png" width="64" height="32"/>
+  <tile id="1"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
+  <tile id="3"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
+ </tileset>
+)";
+
+std::string calque(const std::string& nom, const std::string& csv, const std::string& attributs = "") {
+    return " <layer name=\"" + nom + "\" width=\"4\" height=\"3\" " + attributs + "><data encoding=\"csv\">" + csv +
+           "</data></layer>\n";
+}
+
+const std::string vide = "0,0,0,0,0,0,0,0,0,0,0,0";
+
+struct Lu {
+    bool ok;
+    Carte carte;
+    std::vector<AvisTiled> avis;
+    std::string premier_refus;
+};
+
+Lu lit(const outils::DossierTemp& dossier, const std::string& nom, const std::string& texte) {
+    Lu lu;
+    const std::string chemin = dossier.ecrit(nom, texte).string();
+    lu.ok = litCarte(chemin, lu.carte, lu.avis);
+    for (const AvisTiled& a : lu.avis)
+        if (!a.probleme.avertissement && lu.premier_refus.empty())
+            lu.premier_refus = a.probleme.lieu + ": " + a.probleme.message;
+    return lu;
+}
+
+struct Refus {
+    const char* nom;
+    std::string carte;
+    const char* debut; ///< the start of the first refusal, "<where>: <what>"
+};
+
+class CarteRefusee : public testing::TestWithParam<Refus> {};
+
+TEST_P(CarteRefusee, IsRefusedWithOneLineThatSaysWhy) {
+    outils::DossierTemp dossier;
+    const Lu lu = lit(dossier, "carte.tmx", GetParam().carte);
+    EXPECT_FALSE(lu.ok);
+    EXPECT_EQ(lu.premier_refus.rfind(GetParam().debut, 0), 0u) << lu.premier_refus;
+}
+
+std::string orientee(const char* orientation) {
+    std::string t = tmx(tileset + calque("sol", vide));
+    t.replace(t.find("orthogonal"), 10, orientation);
+    return t;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cartes, CarteRefusee,
+    testing::Values(
+        Refus{"isometrique", orientee("isometric"), "map: orientation \"isometric\", expected orthogonal"},
+        Refus{"hexagonale", orientee("hexagonal"), "map: orientation \"hexagonal\", expected orthogonal"},
+        Refus{"decalee", orientee("staggered"), "map: orientation \"staggered\", expected orthogonal"},
+        Refus{"infinie", tmx(tileset + calque("sol", vide), 4, 3, "infinite=\"1\""), "map: infinite, expected"},
+        Refus{"collection",
+              tmx(R"(<tileset firstgid="1" name="objets" tilewidth="32" tileheight="32" tilecount="1" columns="0">
+  <tile id="0"><image source="arbre.png" width="32" height="32"/></tile>
+ </tileset>
+)" + calque("sol", vide)),
+              "tileset \"objets\": a collection of images, expected one image cut in tiles"},
+        Refus{"trop_petite", tmx(tileset, 2, 3), "map: width x height 2 x 3, expected at least 3 x 3 cells"},
+        Refus{"trop_de_cases", tmx(tileset, 3000, 3000), "map: width x height 3000 x 3000 = 9000000 cells"},
+        Refus{"calque_de_travers", tmx(tileset + " <layer name=\"sol\" width=\"5\" height=\"3\"><data "
+                                                 "encoding=\"csv\">0</data></layer>\n"),
+              "layer \"sol\": size 5 x 3, expected the map's, 4 x 3"},
+        Refus{"cases_manquantes", tmx(tileset + calque("sol", "1,2,3")), "layer \"sol\": 3 cells of data"},
+        Refus{"tileset_absent", tmx("<tileset firstgid=\"1\" source=\"absent.tsx\"/>\n" + calque("sol", vide)),
+              "tileset \"absent.tsx\": cannot be opened"}),
+    [](const testing::TestParamInfo<Refus>& info) { return std::string(info.param.nom); });
+
+TEST(LectureCarte, ABoundOnTileLayersTimesCellsHolds) {
+    // 2048 x 2048 cells: 8 tile layers are 2^25 cells of gids in all, the bound; a ninth is refused before any
+    // layer is decoded (the layers here hold no data at all).
+    outils::DossierTemp dossier;
+    std::string calques;
+    for (int k = 0; k < 9; ++k)
+        calques += " <layer name=\"c" + std::to_string(k) + "\" width=\"2048\" height=\"2048\"><data "
+                   "encoding=\"csv\"></data></layer>\n";
+    const Lu lu = lit(dossier, "carte.tmx", tmx(tileset + calques, 2048, 2048));
+    EXPECT_FALSE(lu.ok);
+    EXPECT_EQ(lu.premier_refus,
+              "map: 9 tile layers of 4194304 cells, expected at most 32 layers and 33554432 cells in all layers "
+              "together");
+}
+
+TEST(LectureCarte, KeepsTheDrawnLayersInOrderWithWhatTheirGroupsGiveThem) {
+    outils::DossierTemp dossier;
+    const std::string carte = tmx(tileset + calque("fond", "1,1,1,1,1,1,1,1,1,1,1,1") +
+                                  calque("cache", vide, "visible=\"0\"") +
+                                  R"( <group name="g" opacity="0.5" offsetx="3" offsety="-2" tintcolor="#80ff0000">
+  <layer name="dedans" width="4" height="3" opacity="0.5" offsetx="1" tintcolor="#ff00ff00"><data encoding="csv">)" +
+                                  vide + R"(</data></layer>
+  <group name="invisible" visible="0">)" +
+                                  calque("sous_invisible", vide) + R"(</group>
+ </group>
+ <objectgroup name="objets">
+  <object id="1" gid="2" x="0" y="40" width="16" height="16"/>
+  <object id="2" x="5" y="5" width="10" height="10"/>
+  <object id="3" gid="3" x="8" y="20" width="32" height="16" rotation="90"/>
+  <object id="4" gid="4" x="0" y="10" width="16" height="16" visible="0"/>
+ </objectgroup>
+ <imagelayer name="ciel" offsetx="-4"><image source="ciel.png" trans="ff00ff"/></imagelayer>
+)");
+    const Lu lu = lit(dossier, "cartes/carte.tmx", carte);
+    ASSERT_TRUE(lu.ok) << lu.premier_refus;
+    const Carte& c = lu.carte;
+    ASSERT_EQ(c.calques.size(), 4u);
+    EXPECT_EQ(c.calques[0].nom, "fond");
+    EXPECT_EQ(c.calques[0].gids, std::vector<std::uint32_t>(12, 1u));
+    EXPECT_EQ(c.calques[0].opacite, 1.f);
+
+    const CalqueCarte& dedans = c.calques[1];
+    EXPECT_EQ(dedans.nom, "dedans");
+    EXPECT_FLOAT_EQ(dedans.opacite, 0.25f);
+    EXPECT_EQ(dedans.decalage, sf::Vector2f(4.f, -2.f));
+    // Tints multiply: red at half alpha times opaque green.
+    EXPECT_EQ(dedans.teinte, sf::Color(0, 0, 0, 128));
+
+    // Shapes and hidden objects are not drawn; tile objects come by increasing y.
+    const CalqueCarte& objets = c.calques[2];
+    ASSERT_EQ(objets.objets.size(), 2u);
+    EXPECT_EQ(objets.objets[0].gid, 3u);
+    EXPECT_EQ(objets.objets[0].taille, sf::Vector2f(32.f, 16.f));
+    EXPECT_EQ(objets.objets[0].rotation, 90.f);
+    EXPECT_EQ(objets.objets[1].gid, 2u);
+
+    // Images are found from the map's own folder, as Tiled finds them.
+    EXPECT_EQ(c.calques[3].sorte, SorteCalqueCarte::image);
+    EXPECT_EQ(c.calques[3].image, (dossier.chemin() / "cartes" / "ciel.png").string());
+    EXPECT_TRUE(c.calques[3].a_transparente);
+    EXPECT_EQ(c.calques[3].transparente, sf::Color(255, 0, 255));
+    ASSERT_EQ(c.tilesets.size(), 1u);
+    EXPECT_EQ(c.tilesets[0].image, (dossier.chemin() / "cartes" / "images" / "sol.png").string());
+}
+
+TEST(LectureCarte, BloqueTilesOnDrawnLayersAndAnyTileOnObstaclesBlock) {
+    outils::DossierTemp dossier;
+    // gid 2 (local 1) blocks, gid 3 (local 2) does not, gid 4 (local 3) blocks.
+    const std::string carte = tmx(tileset + calque("sol", "2,3,0,0,0,0,0,0,0,0,0,0") +
+                                  calque("cache", "0,0,4,0,0,0,0,0,0,0,0,0", "visible=\"0\"") +
+                                  calque("dessus", "0,0,0,2147483652,0,0,0,0,0,0,0,0") +
+                                  calque("obstacles", "0,0,0,0,0,0,0,0,0,0,0,7", "visible=\"0\""));
+    const Lu lu = lit(dossier, "carte.tmx", carte);
+    ASSERT_TRUE(lu.ok) << lu.premier_refus;
+    std::vector<bool> attendues(12, false);
+    attendues[0] = true;  // bloque, on a drawn layer
+    attendues[3] = true;  // bloque, flipped
+    attendues[11] = true; // any tile on "obstacles", even hidden
+    EXPECT_EQ(lu.carte.presences, attendues);
+    // The obstacles layer is not drawn, nor the hidden one.
+    ASSERT_EQ(lu.carte.calques.size(), 2u);
+    EXPECT_EQ(lu.carte.calques[0].nom, "sol");
+    EXPECT_EQ(lu.carte.calques[1].nom, "dessus");
+}
+
+TEST(LectureCarte, JsonMapsReadLikeTheirTmx) {
+    outils::DossierTemp dossier;
+    const std::string json = R"({"type":"map","orientation":"orthogonal","width":4,"height":3,"tilewidth":16,
+ "tileheight":16,"infinite":false,"renderorder":"left-up",
+ "tilesets":[{"firstgid":1,"name":"sol","tilewidth":16,"tileheight":16,"image":"sol.png","imagewidth":64,
+   "imageheight":32,"margin":1,"spacing":2,"transparentcolor":"#ff00ff","tileoffset":{"x":2,"y":-3},
+   "tiles":[{"id":1,"properties":[{"name":"bloque","type":"bool","value":true}],
+             "animation":[{"tileid":5,"duration":100},{"tileid":6,"duration":100}]}]}],
+ "layers":[{"type":"tilelayer","name":"sol","width":4,"height":3,"visible":true,"opacity":0.5,
+   "data":[2,0,0,0,0,0,0,0,0,0,0,0]}]})";
+    const Lu lu = lit(dossier, "carte.tmj", json);
+    ASSERT_TRUE(lu.ok) << lu.premier_refus;
+    const Carte& c = lu.carte;
+    EXPECT_TRUE(c.droite_a_gauche);
+    EXPECT_TRUE(c.bas_en_haut);
+    ASSERT_EQ(c.tilesets.size(), 1u);
+    const TilesetCarte& t = c.tilesets[0];
+    EXPECT_EQ(t.marge, 1u);
+    EXPECT_EQ(t.espacement, 2u);
+    EXPECT_EQ(t.decalage, sf::Vector2i(2, -3));
+    EXPECT_EQ(t.premieres_images, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1u, 5u}}));
+    ASSERT_EQ(c.calques.size(), 1u);
+    EXPECT_FLOAT_EQ(c.calques[0].opacite, 0.5f);
+    EXPECT_TRUE(c.presences[0]);
+}
+
+TEST(LectureCarte, NamesWhatItDoesNotDrawYet) {
+    outils::DossierTemp dossier;
+    const std::string carte = tmx(tileset + calque("sol", vide, "parallaxx=\"0.5\"") +
+                                  R"( <objectgroup name="o"><object id="1" template="arbre.tx" x="0" y="0"/></objectgroup>
+ <imagelayer name="ciel" repeatx="1"><image source="ciel.png"/></imagelayer>
+)");
+    const Lu lu = lit(dossier, "carte.tmx", carte);
+    ASSERT_TRUE(lu.ok) << lu.premier_refus;
+    std::string avertissements;
+    for (const AvisTiled& a : lu.avis)
+        avertissements += a.probleme.lieu + ": " + a.probleme.message + "\n";
+    EXPECT_NE(avertissements.find("layer \"sol\": a parallax factor, drawn without it"), std::string::npos)
+        << avertissements;
+    EXPECT_NE(avertissements.find("layer \"o\": 1 objects made from a template, not drawn"), std::string::npos)
+        << avertissements;
+    EXPECT_NE(avertissements.find("layer \"ciel\": a repeated image, drawn once"), std::string::npos)
+        << avertissements;
+}
+
+TEST(LectureCarte, TellsAMapFromATextLevelByItsExtension) {
+    EXPECT_TRUE(estCarteTiled("a/b.tmx"));
+    EXPECT_TRUE(estCarteTiled("b.tmj"));
+    EXPECT_TRUE(estCarteTiled("b.json"));
+    EXPECT_FALSE(estCarteTiled("map/base_map.txt"));
+    EXPECT_FALSE(estCarteTiled("tmx"));
+}
+
+} // namespace

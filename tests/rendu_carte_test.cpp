@@ -1,0 +1,131 @@
+// The drawing of a map: the shipped level drawn as a map is the tile grid's picture, pixel for pixel, and flip
+// flags turn a tile as Tiled says they do (the diagonal flip first, then the horizontal and vertical ones), for
+// margin and spacing as for tiles edge to edge. No corpus needed: the comparison with tmxrasterizer on real maps
+// is comparaison_tiled_test.
+
+#include <gtest/gtest.h>
+
+#include <SFML/Graphics.hpp>
+
+#include "ArrayMap.hpp"
+#include "CarteNiveau.hpp"
+#include "Demarrage.hpp"
+#include "DossierTemp.hpp"
+#include "ImagesEssai.hpp"
+#include "RenduCarte.hpp"
+#include "TileMap.hpp"
+
+namespace {
+
+sf::Image dessine(sf::Vector2u taille, const sf::View& vue, const std::function<void(sf::RenderTarget&)>& f) {
+    sf::RenderTexture cible;
+    EXPECT_TRUE(cible.create(taille.x, taille.y));
+    cible.clear(sf::Color::Black);
+    cible.setView(vue);
+    f(cible);
+    cible.display();
+    return cible.getTexture().copyToImage();
+}
+
+TEST(RenduCarte, TheShippedLevelDrawsAsTheTileGridDrawsIt) {
+    ArrayMap niveau;
+    niveau.genereMap("map/base_map.txt");
+    const std::vector<int> numeros = niveau.getLevel();
+    TileMap map;
+    ASSERT_TRUE(chargeGrille(map, niveau, numeros));
+    const Carte carte = carteDuNiveau(niveau);
+    RenduCarte rendu;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(rendu.charge(carte, avis));
+
+    // The whole level, and the game's window on a view part-way along, where only some cells show.
+    const sf::Vector2u tout(carte.largeur * carte.taille_tuile.x, carte.hauteur * carte.taille_tuile.y);
+    const sf::View vues[] = {sf::View(sf::FloatRect(0.f, 0.f, static_cast<float>(tout.x), static_cast<float>(tout.y))),
+                             sf::View(sf::Vector2f(360.f + 12.f * 37, 168.f + 12.f * 21), sf::Vector2f(720.f, 336.f))};
+    const sf::Vector2u tailles[] = {tout, sf::Vector2u(720, 336)};
+    for (int k = 0; k < 2; ++k) {
+        const sf::Image grille = dessine(tailles[k], vues[k], [&](sf::RenderTarget& c) { map.dessine(c); });
+        const sf::Image dessin = dessine(tailles[k], vues[k], [&](sf::RenderTarget& c) { rendu.dessine(c); });
+        ASSERT_EQ(grille.getSize(), dessin.getSize());
+        const std::size_t octets = std::size_t(grille.getSize().x) * grille.getSize().y * 4;
+        EXPECT_TRUE(std::equal(grille.getPixelsPtr(), grille.getPixelsPtr() + octets, dessin.getPixelsPtr()))
+            << "view " << k;
+    }
+}
+
+// Every pixel of a tile says where in the tile it is: red its column, green its row, blue the tile.
+const outils::PeintureTuile motif = [](unsigned n, unsigned px, unsigned py) {
+    return sf::Color(static_cast<sf::Uint8>(10 * px), static_cast<sf::Uint8>(10 * py),
+                     static_cast<sf::Uint8>(100 + n), 255);
+};
+
+struct Retournement {
+    const char* nom;
+    std::uint32_t drapeaux;
+    /// The tile pixel shown at pixel (x, y) of the cell, for tiles of `c` pixels.
+    std::function<sf::Vector2u(unsigned x, unsigned y, unsigned c)> source;
+};
+
+class RetournementCarte : public testing::TestWithParam<Retournement> {};
+
+TEST_P(RetournementCarte, TurnsTheTileAsTiledSays) {
+    const Retournement& r = GetParam();
+    const unsigned c = 8;
+    outils::DossierTemp dossier;
+    // The tileset with a margin of 2 and a spacing of 3, as an image of its own; a second tile so that the
+    // cut shows.
+    sf::Image bord;
+    bord.create(2 + 2 * c + 3 + 2, 2 + c + 2, sf::Color(255, 0, 255));
+    for (unsigned n = 0; n < 2; ++n)
+        for (unsigned y = 0; y < c; ++y)
+            for (unsigned x = 0; x < c; ++x)
+                bord.setPixel(2 + n * (c + 3) + x, 2 + y, motif(n, x, y));
+    const std::string image = (dossier.chemin() / "t.png").string();
+    ASSERT_TRUE(bord.saveToFile(image));
+
+    Carte carte;
+    carte.largeur = 3;
+    carte.hauteur = 3;
+    carte.taille_tuile = sf::Vector2u(c, c);
+    TilesetCarte t;
+    t.image = image;
+    t.taille_tuile = sf::Vector2u(c, c);
+    t.marge = 2;
+    t.espacement = 3;
+    carte.tilesets.push_back(t);
+    CalqueCarte calque;
+    calque.gids.assign(9, 0);
+    calque.gids[4] = 2u | r.drapeaux; // the second tile, at the middle cell
+    carte.calques.push_back(calque);
+    carte.presences.assign(9, false);
+
+    RenduCarte rendu;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(rendu.charge(carte, avis));
+    const sf::Image dessin = dessine(sf::Vector2u(3 * c, 3 * c), sf::View(sf::FloatRect(0, 0, 3.f * c, 3.f * c)),
+                                     [&](sf::RenderTarget& cible) { rendu.dessine(cible); });
+    for (unsigned y = 0; y < c; ++y)
+        for (unsigned x = 0; x < c; ++x) {
+            const sf::Vector2u s = r.source(x, y, c);
+            ASSERT_EQ(dessin.getPixel(c + x, c + y), motif(1, s.x, s.y)) << "pixel (" << x << ", " << y << ")";
+        }
+    EXPECT_EQ(dessin.getPixel(0, 0), sf::Color::Black);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drapeaux, RetournementCarte,
+    testing::Values(
+        Retournement{"aucun", 0, [](unsigned x, unsigned y, unsigned) { return sf::Vector2u(x, y); }},
+        Retournement{"horizontal", 0x80000000u, [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - x, y); }},
+        Retournement{"vertical", 0x40000000u, [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(x, c - 1 - y); }},
+        Retournement{"diagonal", 0x20000000u, [](unsigned x, unsigned y, unsigned) { return sf::Vector2u(y, x); }},
+        // A quarter turn clockwise: diagonal, then horizontal.
+        Retournement{"quart_horaire", 0xA0000000u,
+                     [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(y, c - 1 - x); }},
+        Retournement{"quart_antihoraire", 0x60000000u,
+                     [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - y, x); }},
+        Retournement{"demi_tour", 0xC0000000u,
+                     [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - x, c - 1 - y); }}),
+    [](const testing::TestParamInfo<Retournement>& info) { return std::string(info.param.nom); });
+
+} // namespace
