@@ -4,6 +4,7 @@
 #   bash bench/run.sh accessibilite [--runs N]        the level tool's analysis of a 2048 x 2048 level
 #   bash bench/run.sh tiled [--runs N]                orpa-niveau export and import of a 1000 x 1000 level
 #   bash bench/run.sh carte                           the game on a 2048 x 2048 Tiled map of 4 layers
+#   bash bench/run.sh rechargement                    how long a saved level takes to show in the game
 # The frame benchmark draws real frames: without a display it gets a virtual X server.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,7 +15,7 @@ cmake --build --preset bench -j"$(nproc)" >/dev/null
 
 banc=frame
 case "${1:-}" in
-frame | accessibilite | tiled | carte)
+frame | accessibilite | tiled | carte | rechargement)
     banc=$1
     shift
     ;;
@@ -22,6 +23,10 @@ esac
 
 if [ "$banc" = accessibilite ]; then
     exec ./build-bench/bench/bench_accessibilite "$@"
+fi
+if [ "$banc" = rechargement ]; then
+    # Starts its own X server.
+    exec ./build-bench/bench/bench_rechargement "$@"
 fi
 if [ "$banc" = tiled ]; then
     exec ./build-bench/bench/bench_tiled "$@"
