@@ -23,6 +23,8 @@
 // Xlib last: its macros would clash with the C++ headers above.
 #include "FenetreX.hpp"
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace fs = std::filesystem;
 using outils::Horloge;
@@ -57,14 +59,19 @@ protected:
             XCloseDisplay(m_affichage);
     }
 
-    // The text level of 15 x 7 cells of tile 1, with tile `tuile` at the watched cell.
-    static std::string niveau(int tuile) {
+    // The text level of 15 x 7 cells of tile 1, with tile `tuile` at the watched cell, and cell (bx, by)
+    // blocked if given.
+    static std::string niveau(int tuile, int bx = -1, int by = -1) {
         outils::PlanNiveau plan;
         plan.largeur = 15;
         plan.hauteur = 7;
         plan.tuile = [tuile](int x, int y) { return x == cx && y == cy ? tuile : 1; };
+        plan.bloquee = [bx, by](int x, int y) { return x == bx && y == by; };
         return outils::texteNiveau(plan);
     }
+
+    // Whether the hero shows at window pixel (x, y): his frames have blue 200 or more, the tiles under 128.
+    bool heros(int x, int y) { return pixel(x, y).b >= 200; }
 
     // Starts the game on `fichier` of the test's folder and waits for its window.
     void lance(const std::string& fichier) {
@@ -123,6 +130,33 @@ TEST_F(Rechargement, ALevelRewrittenInPlaceOrReplacedByRenameShows) {
     EXPECT_EQ(titre(), titre_jeu);
     // The hero stayed where he was: the level still lets him stand there.
     EXPECT_EQ(pixel(48 + 40, 48 + 40), outils::couleurCadre(1, 2));
+}
+
+// The hero walked to cell (2, 1) stays there through a save that still lets him stand there, and goes back to
+// the start, cell (1, 1), when a save blocks his cell.
+TEST_F(Rechargement, TheHeroStaysWhereHeMayElseGoesBackToTheStart) {
+    m_dossier.ecrit("niveau.txt", niveau(2));
+    lance("niveau.txt");
+    ASSERT_TRUE(montre(2));
+    XSetInputFocus(m_affichage, m_fenetre, RevertToPointerRoot, CurrentTime);
+    XAutoRepeatOff(m_affichage);
+    const KeyCode droite = XKeysymToKeycode(m_affichage, XK_Right);
+    // Four quarter-tile steps to the right, each seen before the next; the game lets the same arrow through
+    // again only 100 ms after its release.
+    for (int k = 1; k <= 4; ++k) {
+        XTestFakeKeyEvent(m_affichage, droite, True, CurrentTime);
+        XTestFakeKeyEvent(m_affichage, droite, False, CurrentTime);
+        XFlush(m_affichage);
+        ASSERT_TRUE(attends([&] { return heros(48 + 12 * k + 46, 72) && !heros(48 + 12 * k - 2, 72); })) << "step " << k;
+        std::this_thread::sleep_for(150ms);
+    }
+    outils::ecritFichier(m_dossier.chemin() / "niveau.txt", niveau(5));
+    ASSERT_TRUE(montre(5)) << m_jeu->erreurs();
+    EXPECT_TRUE(heros(96 + 46, 72) && !heros(94, 72));
+
+    outils::ecritFichier(m_dossier.chemin() / "niveau.txt", niveau(6, 2, 1));
+    ASSERT_TRUE(montre(6)) << m_jeu->erreurs();
+    EXPECT_TRUE(heros(48 + 46, 72) && heros(50, 72) && !heros(96 + 46, 72));
 }
 
 TEST_F(Rechargement, ATilesetImageRedrawnShows) {
