@@ -186,4 +186,49 @@ TEST(RenduCarte, AnimatedTilesShowTheFrameOfTheTimeGiven) {
     }
 }
 
+// A cell under an animated tile is hidden only while the frame on show covers it: when the frame turns
+// transparent, the layer below shows again.
+TEST(RenduCarte, AnAnimatedTileCoversItsCellOnlyWhileItsFrameIsOpaque) {
+    const unsigned c = 8;
+    outils::DossierTemp dossier;
+    // Tile 2 is transparent; the others are flat colours.
+    const std::string image = outils::ecritTileset(dossier.chemin() / "eau.png", 4, 1, sf::Vector2u(c, c),
+                                                   outils::aplat([](unsigned n) {
+                                                       return n == 2 ? sf::Color::Transparent : outils::couleurTuile(n);
+                                                   }))
+                                  .string();
+    Carte carte;
+    carte.largeur = carte.hauteur = 3;
+    carte.taille_tuile = sf::Vector2u(c, c);
+    TilesetCarte t;
+    t.image = image;
+    t.taille_tuile = sf::Vector2u(c, c);
+    AnimationCarte a;
+    a.tuile = 1;
+    a.images = {1, 2};
+    a.fins = {100, 200};
+    t.animations.push_back(a);
+    carte.tilesets.push_back(t);
+    CalqueCarte sol, dessus;
+    sol.gids.assign(9, 4);   // tile 3 everywhere
+    dessus.gids.assign(9, 0);
+    dessus.gids[4] = 2;      // the animated tile 1, at the middle
+    carte.calques = {sol, dessus};
+    carte.presences.assign(9, false);
+
+    RenduCarte rendu;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(rendu.charge(carte, avis));
+    const auto milieu = [&]() {
+        return dessine(sf::Vector2u(3 * c, 3 * c), sf::View(sf::FloatRect(0, 0, 3.f * c, 3.f * c)),
+                       [&](sf::RenderTarget& cible) { rendu.dessine(cible); })
+            .getPixel(c + 3, c + 3);
+    };
+    EXPECT_EQ(milieu(), outils::couleurTuile(1));
+    rendu.anime(sf::milliseconds(150));
+    EXPECT_EQ(milieu(), outils::couleurTuile(3));
+    rendu.anime(sf::milliseconds(250));
+    EXPECT_EQ(milieu(), outils::couleurTuile(1));
+}
+
 } // namespace
