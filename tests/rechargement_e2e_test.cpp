@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -73,10 +74,16 @@ protected:
     // Whether the hero shows at window pixel (x, y): his frames have blue 200 or more, the tiles under 128.
     bool heros(int x, int y) { return pixel(x, y).b >= 200; }
 
-    // Starts the game on `fichier` of the test's folder and waits for its window.
+    // Starts the game on `fichier` of the test's folder and waits for its window. Under AddressSanitizer,
+    // without its quarantine of freed memory (256 MB by default), which would grow the game's memory with
+    // every reload and hide what the game itself keeps.
     void lance(const std::string& fichier) {
+        std::vector<std::string> env = outils::environnementSur(m_serveur.nom());
+        for (std::string& variable : env)
+            if (variable.rfind("ASAN_OPTIONS=", 0) == 0)
+                variable += ":quarantine_size_mb=0";
         m_jeu = std::make_unique<outils::Processus>(ORPA_BINAIRE, std::vector<std::string>{fichier}, m_dossier.chemin(),
-                                                    outils::environnementSur(m_serveur.nom()));
+                                                    env);
         ASSERT_TRUE(attends([&] { return (m_fenetre = outils::chercheFenetre(m_affichage, DefaultRootWindow(m_affichage), titre_jeu)) != 0; }))
             << m_jeu->erreurs();
     }
@@ -268,6 +275,7 @@ TEST_F(Rechargement, TwoHundredSavesInARow) {
     const long apres = memoire();
     ASSERT_GT(apres_dix, 0);
     EXPECT_LE(apres - apres_dix, 5 * 1024) << "kB after 10 saves: " << apres_dix << ", after 200: " << apres;
+    std::cout << "resident memory after 10 saves " << apres_dix << " kB, after 200 " << apres << " kB\n";
     EXPECT_EQ(titre(), titre_jeu);
 }
 
