@@ -93,14 +93,23 @@ std::string donnees(unsigned int W, unsigned int H, int k) {
     return base64(compresse);
 }
 
-void ecritCarte(const fs::path& chemin, unsigned int W, unsigned int H, int calques) {
+// With `animee`, every tile of the first tileset is animated: 4 frames of 100 ms, each another tile of it.
+void ecritCarte(const fs::path& chemin, unsigned int W, unsigned int H, int calques, bool animee = false) {
     std::ofstream f(chemin);
     f << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" width=\"" << W
       << "\" height=\"" << H << "\" tilewidth=\"16\" tileheight=\"16\" infinite=\"0\">\n";
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < 3; ++t) {
         f << " <tileset firstgid=\"" << 1 + 256 * t << "\" name=\"t" << t
           << "\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"256\" columns=\"16\">\n  <image source=\"t" << t
-          << ".png\" width=\"256\" height=\"256\"/>\n </tileset>\n";
+          << ".png\" width=\"256\" height=\"256\"/>\n";
+        for (int id = 0; t == 0 && animee && id < 256; ++id) {
+            f << "  <tile id=\"" << id << "\"><animation>";
+            for (int k = 0; k < 4; ++k)
+                f << "<frame tileid=\"" << (id + 37 * k) % 256 << "\" duration=\"100\"/>";
+            f << "</animation></tile>\n";
+        }
+        f << " </tileset>\n";
+    }
     for (int k = 0; k < calques; ++k)
         f << " <layer name=\"c" << k << "\" width=\"" << W << "\" height=\"" << H
           << "\"><data encoding=\"base64\" compression=\"zlib\">" << donnees(W, H, k) << "</data></layer>\n";
@@ -127,7 +136,10 @@ struct CarteJouee {
     }
 };
 
-void image(sf::RenderWindow& window, const sf::View& vue, const CarteJouee& c, const Hero& perso) {
+void image(sf::RenderWindow& window, const sf::View& vue, CarteJouee& c, const Hero& perso) {
+    // The animations' clock moves on by a frame of 60 Hz each time, as the game's would.
+    static int numero = 0;
+    c.rendu.anime(sf::milliseconds(16 * ++numero));
     sf::Event e;
     while (window.pollEvent(e)) {
     }
@@ -195,7 +207,7 @@ std::pair<double, double> mesureDemarrage(const std::string& fichier, const std:
 }
 
 // The median frame of each map, frames of the two drawn in alternation, at the map's middle.
-std::pair<double, double> images(sf::RenderWindow& window, const CarteJouee& a, const CarteJouee& b, const Hero& perso,
+std::pair<double, double> images(sf::RenderWindow& window, CarteJouee& a, CarteJouee& b, const Hero& perso,
                                  int fois) {
     const auto milieu = [](const CarteJouee& c) {
         return sf::View(sf::Vector2f(24.f * static_cast<float>(c.carte.largeur), 24.f * static_cast<float>(c.carte.hauteur)),
@@ -234,19 +246,23 @@ int main(int argc, char** argv) {
     ecritCarte(d / "une.tmx", 2048, 2048, 1);
     ecritCarte(d / "petite.tmx", 30, 20, 1);
     ecritCarte(d / "grande.tmx", 1000, 1000, 1);
+    ecritCarte(d / "fixe.tmx", 200, 200, 1);
+    ecritCarte(d / "animee.tmx", 200, 200, 1, true);
 
     const auto [temps4, memoire4] = mesureDemarrage((d / "quatre.tmx").string(), planche.string(), essais);
     std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
     Hero perso;
     chargeHeros(perso, planche.string());
-    CarteJouee quatre, une, petite, grande;
+    CarteJouee quatre, une, petite, grande, fixe, animee;
     if (!quatre.charge((d / "quatre.tmx").string()) || !une.charge((d / "une.tmx").string()) ||
+        !fixe.charge((d / "fixe.tmx").string()) || !animee.charge((d / "animee.tmx").string()) ||
         !petite.charge((d / "petite.tmx").string()) || !grande.charge((d / "grande.tmx").string())) {
         std::cerr << "bench_carte: a map cannot be loaded" << std::endl;
         return 1;
     }
     const auto [image4, image1] = images(*window, quatre, une, perso, fois);
     const auto [image_petite, image_grande] = images(*window, petite, grande, perso, fois);
+    const auto [image_animee, image_fixe] = images(*window, animee, fixe, perso, fois);
 
     std::printf("Tiled maps of 16-pixel tiles drawn by the game (48 world pixels a tile), median of %d launches, "
                 "%d frames:\n", essais, fois);
@@ -256,9 +272,13 @@ int main(int argc, char** argv) {
                 image4 / image1);
     std::printf("  frame, one layer: 30 x 20 %.3f ms, 1000 x 1000 %.3f ms, ratio %.2f\n", image_petite, image_grande,
                 image_grande / image_petite);
+    std::printf("  frame, a view full of animated tiles (every tile of its one layer, 4 frames each): %.3f ms, the "
+                "same without animation %.3f ms, ratio %.2f\n",
+                image_animee, image_fixe, image_animee / image_fixe);
     std::printf("goals:\n  2048 x 2048 map with 4 layers <= 300 MiB: %s\n  and <= 1 s to the first frame: %s\n"
-                "  4 layers <= 1.5 x the first layer alone: %s\n  1000 x 1000 <= 1.2 x 30 x 20: %s\n",
+                "  4 layers <= 1.5 x the first layer alone: %s\n  1000 x 1000 <= 1.2 x 30 x 20: %s\n"
+                "  animated view <= 1.2 x the same without animation: %s\n",
                 memoire4 <= 300 ? "yes" : "NO", temps4 <= 1000 ? "yes" : "NO", image4 <= 1.5 * image1 ? "yes" : "NO",
-                image_grande <= 1.2 * image_petite ? "yes" : "NO");
+                image_grande <= 1.2 * image_petite ? "yes" : "NO", image_animee <= 1.2 * image_fixe ? "yes" : "NO");
     return 0;
 }

@@ -6,6 +6,7 @@
 #   bash bench/run.sh lancement [--runs N] [--jeu PATH] the real game from launch to its first frame on
 #                                                     screen, and its peak memory, on 30 x 20 and 2048 x 2048
 #   bash bench/run.sh carte                           the game on a 2048 x 2048 Tiled map of 4 layers
+#   bash bench/run.sh rechargement                    how long a saved level takes to show in the game
 # The frame benchmarks draw real frames: without a display they get a virtual X server. The launch
 # benchmark starts an Xvfb of its own, which nothing else draws into.
 set -euo pipefail
@@ -18,7 +19,7 @@ cmake --build build-bench -j"$(nproc)" --target bench_lancement >/dev/null
 
 banc=frame
 case "${1:-}" in
-frame | accessibilite | tiled | lancement | carte)
+frame | accessibilite | tiled | lancement | carte | rechargement)
     banc=$1
     shift
     ;;
@@ -26,6 +27,10 @@ esac
 
 if [ "$banc" = accessibilite ]; then
     exec ./build-bench/bench/bench_accessibilite "$@"
+fi
+if [ "$banc" = rechargement ]; then
+    # Starts its own X server.
+    exec ./build-bench/bench/bench_rechargement "$@"
 fi
 if [ "$banc" = tiled ]; then
     exec ./build-bench/bench/bench_tiled "$@"

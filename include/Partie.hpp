@@ -4,15 +4,15 @@
 #include <SFML/Graphics/RenderWindow.hpp>
 #include <string>
 
-/// Plays the level text file `fichier` in `window` until it is closed: the level's checks, its tile grid, the
-/// hero, then the frame loop. Returns the game's exit status: 0 once the window is closed, -1 when the level
-/// or an image is refused, after one line on standard error (and the loader's own line for a missing file).
-int joueNiveau(sf::RenderWindow& window, const std::string& fichier);
+/// The window's title while the game plays a level it accepted.
+extern const char* const titre_jeu;
 
-/// Plays the Tiled map `fichier` in `window` until it is closed, each of its tiles covering 48 x 48 pixels of
-/// the world, with the rules of a 48-pixel level. What it does not draw yet is named in warnings on standard
-/// error. Returns 0 once the window is closed, -1 when the map or an image is refused, after its first refusal
-/// in one line on standard error.
-int joueCarte(sf::RenderWindow& window, const std::string& fichier);
+/// Plays `fichier`, a level text file or a Tiled map (each of its tiles covering 48 x 48 pixels of the world,
+/// with the rules of a 48-pixel level), in `window` until it is closed. Warnings, for what is not drawn yet,
+/// go to standard error. With `recharge`, a save of the level or of any file it was made from is played at
+/// once, the hero kept where he stands when he still may; a save it refuses leaves the level as it was, its
+/// refusal on standard error and in the window's title. Returns the game's exit status: 0 once the window is
+/// closed, -1 when the level or an image is refused at the start, after one line on standard error.
+int joue(sf::RenderWindow& window, const std::string& fichier, bool recharge);
 
 #endif

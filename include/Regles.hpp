@@ -60,6 +60,10 @@ Plateau plateauDuNiveau(const TileMap& map, const std::vector<bool>& presences, 
 Plateau plateauCalcule(float largeur_tile, float hauteur_tile, int largeur, int hauteur,
                        const std::vector<bool>& presences);
 
+/// Whether the hero may stand at `position` (world pixels) on `plateau`: inside the border guard, and on no
+/// cell of the presence grid that his square would cover. A reloaded level keeps him there when it holds.
+bool positionPermise(sf::Vector2f position, const Plateau& plateau);
+
 /// Makes the loop state for cells of `largeur_tile` x `hauteur_tile` world pixels: steps of a quarter cell,
 /// and the step clock `horloge` started now.
 EtatBoucle creeEtatBoucle(float largeur_tile, float hauteur_tile, HorlogePas horloge = HorlogePas());

@@ -3,11 +3,11 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
-const char* const usage_jeu = "usage: orpa [LEVEL]";
+const char* const usage_jeu = "usage: orpa [--no-reload] [LEVEL]";
 
 namespace {
 
-const char* const aide_jeu = R"(usage: orpa [LEVEL]
+const char* const aide_jeu = R"(usage: orpa [--no-reload] [LEVEL]
 
 Plays LEVEL: a level text file (see the README's "Level format"), or a map of the Tiled map editor
 ending in .tmx, .tmj or .json. Without LEVEL, plays map/base_map.txt of the current folder.
@@ -16,6 +16,11 @@ A text level's tileset path is read from the current folder; a map's tilesets an
 found relative to the map's own file, as Tiled finds them. The hero's sprite sheet is
 tilesets/Pelmur.png of the current folder. One tile of a map covers 48 x 48 pixels of the game's
 world, whatever its size in the map, so the hero walks it as he walks a level of 48-pixel tiles.
+
+While the game runs, saving the level, the map or any file it is made of (tilesets,
+their .tsx or .tsj files, images) plays the new version within a moment, the hero staying
+where he is if he still may; a save the game refuses leaves the level as it was, with the
+reason on standard error and in the window's title. --no-reload turns this off.
 
 Keys: the arrows walk; closing the window quits.
 
@@ -31,6 +36,8 @@ LigneCommande litLigneCommande(int argc, const char* const* argv) {
     jeu.set_help_flag();
     bool aide = false;
     jeu.add_flag("-h,--help", aide);
+    bool sans_rechargement = false;
+    jeu.add_flag("--no-reload", sans_rechargement);
     jeu.add_option("LEVEL", ligne.niveau);
     try {
         jeu.parse(argc, argv);
@@ -40,6 +47,7 @@ LigneCommande litLigneCommande(int argc, const char* const* argv) {
         ligne.statut = 2;
         return ligne;
     }
+    ligne.recharge = !sans_rechargement;
     if (aide) {
         std::cout << aide_jeu;
         ligne.continuer = false;

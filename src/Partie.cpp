@@ -1,19 +1,18 @@
 #include "Partie.hpp"
 
 #include <SFML/Window/Event.hpp>
-#include <functional>
 #include <iostream>
-#include <vector>
+#include <memory>
 
-#include "ArrayMap.hpp"
-#include "Carte.hpp"
 #include "Demarrage.hpp"
 #include "Hero.hpp"
-#include "LectureCarte.hpp"
+#include "HorlogePas.hpp"
+#include "NiveauJoue.hpp"
 #include "Regles.hpp"
-#include "RenduCarte.hpp"
-#include "TileMap.hpp"
+#include "SurveillanceFichiers.hpp"
 #include "ValideNiveau.hpp"
+
+const char* const titre_jeu = "Orpa SFML";
 
 namespace {
 
@@ -28,99 +27,92 @@ bool prepareHeros(Hero& perso) {
     return true;
 }
 
-// The frame loop, until the window is closed: events to the rules on `plateau`, then the level (`dessine`)
-// and the hero over it.
-void boucle(sf::RenderWindow& window, EtatBoucle& etat, Hero& perso, const Plateau& plateau,
-            const std::function<void(sf::RenderWindow&)>& dessine) {
+// A game under way: the level, the hero and the loop state, and what watches the level's files.
+struct Jeu {
+    std::string fichier;
+    std::unique_ptr<NiveauJoue> niveau;
+    Hero& perso;
+    EtatBoucle& etat;
+    std::unique_ptr<SurveillanceFichiers> surveillance; ///< null with --no-reload
+};
+
+// Plays the level as saved now, or keeps the one played when the save is refused, saying why in the title.
+void recharge(sf::RenderWindow& window, Jeu& jeu) {
+    auto nouveau = std::make_unique<NiveauJoue>();
+    const std::string refus = nouveau->charge(jeu.fichier, std::cerr);
+    if (!refus.empty()) {
+        // Watch what the refused save named too: fixing a tileset it names is a save of the level.
+        std::vector<std::string> fichiers = jeu.niveau->fichiers();
+        const std::vector<std::string> lus = nouveau->fichiers();
+        fichiers.insert(fichiers.end(), lus.begin(), lus.end());
+        jeu.surveillance->surveille(fichiers);
+        const std::string titre = std::string(titre_jeu) + " \u2014 level refused: " + refus;
+        window.setTitle(sf::String::fromUtf8(titre.begin(), titre.end()));
+        return;
+    }
+    jeu.niveau = std::move(nouveau);
+    jeu.surveillance->surveille(jeu.niveau->fichiers());
+    window.setTitle(titre_jeu);
+    // A text level saved with another tile size takes other steps: its cells are not where his were.
+    const Plateau& plateau = jeu.niveau->plateau();
+    const EtatBoucle pas = creeEtatBoucle(plateau.largeur_tile, plateau.hauteur_tile);
+    const bool memes_pas = pas.cran_x == jeu.etat.cran_x && pas.cran_y == jeu.etat.cran_y;
+    jeu.etat.cran_x = pas.cran_x;
+    jeu.etat.cran_y = pas.cran_y;
+    if (memes_pas && positionPermise(jeu.perso.getPosition(), plateau))
+        return;
+    // Back to the start, the view and the hero's place in it as the start-up sets them.
+    jeu.perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
+    const EtatBoucle depart;
+    jeu.etat.view = depart.view;
+    jeu.etat.local_x = depart.local_x;
+    jeu.etat.local_y = depart.local_y;
+}
+
+// The frame loop, until the window is closed: a finished save of the level's files reloads it, then events go
+// to the rules, then the level and the hero over it are drawn.
+void boucle(sf::RenderWindow& window, Jeu& jeu) {
+    const HorlogePas depuis_debut;
+    EtatBoucle& etat = jeu.etat;
     while (window.isOpen()) {
         etat.timer = etat.clock.getElapsedTime();
+        if (jeu.surveillance && jeu.surveillance->changementTermine(depuis_debut.getElapsedTime()))
+            recharge(window, jeu);
         sf::Event event;
         while (window.pollEvent(event)) {
             if (event.type == sf::Event::Closed)
                 window.close();
             else if (event.type == sf::Event::KeyPressed)
-                gereAppui(event.key.code, etat, perso, plateau, window.getSize());
+                gereAppui(event.key.code, etat, jeu.perso, jeu.niveau->plateau(), window.getSize());
             else if (event.type == sf::Event::KeyReleased)
-                gereRelache(event.key.code, etat, perso);
+                gereRelache(event.key.code, etat, jeu.perso);
             else if (event.type == sf::Event::Resized)
                 gereRedimensionnement(event.size.width, event.size.height, etat);
         }
         window.clear(sf::Color(0, 0, 0, 255));
         window.setView(etat.view);
-        dessine(window);
-        perso.dessine(window);
+        jeu.niveau->dessine(window, depuis_debut.getElapsedTime());
+        jeu.perso.dessine(window);
         window.display();
     }
 }
 
 } // namespace
 
-int joueNiveau(sf::RenderWindow& window, const std::string& fichier_niveau) {
-    ArrayMap carte;
-    carte.genereMap(fichier_niveau);
-    // A file that cannot be opened has had its line from genereMap, and gets one more here that says
-    // where it was looked for; a level that would make the grid or the rules read outside what it
-    // describes gets one line and is never built.
-    if (carte.getEtatFichier() == EtatFichier::introuvable) {
-        std::cerr << messageNiveauIntrouvable(fichier_niveau, carte.getErreurSysteme(), dossierCourant()) << std::endl;
+int joue(sf::RenderWindow& window, const std::string& fichier, bool recharge) {
+    auto niveau = std::make_unique<NiveauJoue>();
+    if (!niveau->charge(fichier, std::cerr).empty())
         return -1;
-    }
-    if (signalePremiereErreur(verifieNiveau(carte), fichier_niveau, std::cerr))
-        return -1;
-    // The loader's own tile numbers and presences, read where they are: on a 2048 x 2048 level each copy
-    // would cost 16 MB and a few milliseconds.
-    const std::vector<int>& vector_level = carte.getLevel();
-    const std::vector<bool>& vector_presences = carte.getPresences();
-
-    TileMap map;
-    if (!chargeGrille(map, carte, vector_level)) {
-        signalePremiereErreur(verifieTileset(carte, tailleImage(carte.m_chemin_tileset)), fichier_niveau, std::cerr);
-        return -1;
-    }
     Hero perso;
     if (!prepareHeros(perso))
         return -1;
-
-    EtatBoucle etat = creeEtatBoucle(carte);
-    const Plateau plateau = plateauDuNiveau(map, vector_presences, carte);
-    boucle(window, etat, perso, plateau, [&map](sf::RenderWindow& cible) { map.dessine(cible); });
-    return 0;
-}
-
-int joueCarte(sf::RenderWindow& window, const std::string& fichier) {
-    Carte carte;
-    std::vector<AvisTiled> avis;
-    const bool lue = litCarte(fichier, carte, avis);
-    // Every warning, for what is not drawn yet; of the refusals, the first.
-    for (const AvisTiled& a : avis)
-        if (a.probleme.avertissement)
-            std::cerr << formateProbleme(affichable(a.fichier), a.probleme) << "\n";
-    const auto refuse = [&avis]() {
-        for (const AvisTiled& a : avis)
-            if (!a.probleme.avertissement) {
-                std::cerr << formateProbleme(affichable(a.fichier), a.probleme) << std::endl;
-                break;
-            }
-        return -1;
-    };
-    if (!lue)
-        return refuse();
-    RenduCarte rendu;
-    avis.clear();
-    if (!rendu.charge(carte, avis))
-        return refuse();
-    Hero perso;
-    if (!prepareHeros(perso))
-        return -1;
-
-    // One tile of the map, whatever its size, covers one cell of a 48-pixel level.
-    const float cote = static_cast<float>(demarrage::cote_heros);
-    sf::RenderStates monde;
-    monde.transform.scale(cote / static_cast<float>(carte.taille_tuile.x),
-                          cote / static_cast<float>(carte.taille_tuile.y));
-    EtatBoucle etat = creeEtatBoucle(cote, cote);
-    const Plateau plateau = plateauCalcule(cote, cote, static_cast<int>(carte.largeur), static_cast<int>(carte.hauteur),
-                                           carte.presences);
-    boucle(window, etat, perso, plateau, [&rendu, &monde](sf::RenderWindow& cible) { rendu.dessine(cible, monde); });
+    const Plateau& plateau = niveau->plateau();
+    EtatBoucle etat = creeEtatBoucle(plateau.largeur_tile, plateau.hauteur_tile);
+    Jeu jeu{fichier, std::move(niveau), perso, etat, nullptr};
+    if (recharge) {
+        jeu.surveillance = std::make_unique<SurveillanceFichiers>();
+        jeu.surveillance->surveille(jeu.niveau->fichiers());
+    }
+    boucle(window, jeu);
     return 0;
 }

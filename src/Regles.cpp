@@ -199,6 +199,20 @@ Plateau plateauCalcule(float largeur_tile, float hauteur_tile, int largeur, int 
                    }};
 }
 
+bool positionPermise(sf::Vector2f position, const Plateau& plateau) {
+    const float x = position.x / plateau.largeur_tile;
+    const float y = position.y / plateau.hauteur_tile;
+    if (!(x >= 1.f && y >= 1.f && x <= static_cast<float>(plateau.largeur - 2) &&
+          y <= static_cast<float>(plateau.hauteur - 2)))
+        return false;
+    // A square of one cell covers the cells of its column and row, and the next ones when part-way across.
+    for (int j = static_cast<int>(std::floor(y)); j <= static_cast<int>(std::ceil(y)); ++j)
+        for (int i = static_cast<int>(std::floor(x)); i <= static_cast<int>(std::ceil(x)); ++i)
+            if (plateau.presences[static_cast<std::size_t>(i + plateau.largeur * j)])
+                return false;
+    return true;
+}
+
 EtatBoucle creeEtatBoucle(float largeur_tile, float hauteur_tile, HorlogePas horloge) {
     EtatBoucle etat;
     etat.clock = std::move(horloge);

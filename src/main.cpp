@@ -3,7 +3,6 @@
 #include <string>
 
 #include "Demarrage.hpp"
-#include "LectureCarte.hpp"
 #include "LigneCommande.hpp"
 #include "Partie.hpp"
 
@@ -18,7 +17,7 @@ int main(int argc, char** argv) {
                   << "; the game needs a graphical session, or a virtual one such as xvfb-run -a orpa" << std::endl;
         return 1;
     }
-    sf::RenderWindow window(sf::VideoMode(720, 336, 32), sf::String("Orpa SFML"), sf::Style::Default,
+    sf::RenderWindow window(sf::VideoMode(720, 336, 32), sf::String(titre_jeu), sf::Style::Default,
                             sf::ContextSettings());
-    return estCarteTiled(ligne.niveau) ? joueCarte(window, ligne.niveau) : joueNiveau(window, ligne.niveau);
+    return joue(window, ligne.niveau, ligne.recharge);
 }

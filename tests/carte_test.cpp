@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "LectureCarte.hpp"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 // A map of W x H cells of 16 pixels with the given tilesets and layers (TMX text inside <map>).
 std::string tmx(const std::string& interieur, int W = 4, int H = 3, const std::string& attributs = "") {
@@ -50,6 +55,15 @@ Lu lit(const outils::DossierTemp& dossier, const std::string& nom, const std::st
         if (!a.probleme.avertissement && lu.premier_refus.empty())
             lu.premier_refus = a.probleme.lieu + ": " + a.probleme.message;
     return lu;
+}
+
+// A map whose tileset "eau" (8 tiles) animates tile `tuile` with `images` (TMX <frame> elements).
+std::string animee(const std::string& images, int tuile = 1) {
+    return R"(<tileset firstgid="1" name="eau" tilewidth="16" tileheight="16" tilecount="8" columns="4">
+  <image source="eau.png" width="64" height="32"/>
+  <tile id=")" + std::to_string(tuile) + R"("><animation>)" + images + R"(</animation></tile>
+ </tileset>
+)" + calque("sol", "2,2,0,0,0,0,0,0,0,0,0,2");
 }
 
 struct Refus {
@@ -92,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
                                                  "encoding=\"csv\">0</data></layer>\n"),
               "layer \"sol\": size 5 x 3, expected the map's, 4 x 3"},
         Refus{"cases_manquantes", tmx(tileset + calque("sol", "1,2,3")), "layer \"sol\": 3 cells of data"},
+        Refus{"image_hors_tileset", tmx(animee("<frame tileid=\"2\" duration=\"100\"/><frame tileid=\"8\" duration=\"100\"/>")),
+              "tileset \"eau\": tile 1: animation: frame of tile 8, expected a tile of the tileset, 0 to 7"},
+        Refus{"tuile_animee_hors_tileset", tmx(animee("<frame tileid=\"2\" duration=\"100\"/>", 9)),
+              "tileset \"eau\": tile 9: animation: animated tile 9, expected a tile of the tileset, 0 to 7"},
+        Refus{"duree_nulle", tmx(animee("<frame tileid=\"2\" duration=\"100\"/><frame tileid=\"3\" duration=\"0\"/>")),
+              "tileset \"eau\": tile 1: animation: frame of tile 3 lasting 0 ms, expected 1 to 2147483647 ms"},
+        Refus{"duree_negative", tmx(animee("<frame tileid=\"2\" duration=\"-5\"/>")),
+              "tileset \"eau\": tile 1: animation: frame of tile 2 lasting -5 ms, expected 1 to 2147483647 ms"},
+        Refus{"duree_absente", tmx(animee("<frame tileid=\"2\"/>")),
+              "tileset \"eau\": tile 1: animation: frame of tile 2 lasting -1 ms, expected 1 to 2147483647 ms"},
         Refus{"tileset_absent", tmx("<tileset firstgid=\"1\" source=\"absent.tsx\"/>\n" + calque("sol", vide)),
               "tileset \"absent.tsx\": cannot be opened"}),
     [](const testing::TestParamInfo<Refus>& info) { return std::string(info.param.nom); });
@@ -201,7 +225,10 @@ TEST(LectureCarte, JsonMapsReadLikeTheirTmx) {
     EXPECT_EQ(t.marge, 1u);
     EXPECT_EQ(t.espacement, 2u);
     EXPECT_EQ(t.decalage, sf::Vector2i(2, -3));
-    EXPECT_EQ(t.premieres_images, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1u, 5u}}));
+    ASSERT_EQ(t.animations.size(), 1u);
+    EXPECT_EQ(t.animations[0].tuile, 1u);
+    EXPECT_EQ(t.animations[0].images, (std::vector<std::uint32_t>{5u, 6u}));
+    EXPECT_EQ(t.animations[0].fins, (std::vector<std::uint64_t>{100u, 200u}));
     ASSERT_EQ(c.calques.size(), 1u);
     EXPECT_FLOAT_EQ(c.calques[0].opacite, 0.5f);
     EXPECT_TRUE(c.presences[0]);
@@ -224,6 +251,85 @@ TEST(LectureCarte, NamesWhatItDoesNotDrawYet) {
         << avertissements;
     EXPECT_NE(avertissements.find("layer \"ciel\": a repeated image, drawn once"), std::string::npos)
         << avertissements;
+}
+
+// Animations read alike from TMX and JSON, embedded or in the tileset's own file: every frame with its
+// duration, by tile; a refusal in an external tileset names that file.
+TEST(LectureCarte, ReadsAnimationsFromEveryKindOfTileset) {
+    outils::DossierTemp dossier;
+    const std::string tsx = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="eau" tilewidth="16" tileheight="16" tilecount="8" columns="4">
+ <image source="eau.png" width="64" height="32"/>
+ <tile id="5"><animation><frame tileid="6" duration="30"/><frame tileid="7" duration="70"/></animation></tile>
+ <tile id="1"><animation><frame tileid="2" duration="100"/><frame tileid="3" duration="200"/><frame tileid="1" duration="300"/></animation></tile>
+</tileset>
+)";
+    const std::string tsj = R"({"type":"tileset","name":"eau","tilewidth":16,"tileheight":16,"tilecount":8,"columns":4,
+ "image":"eau.png","imagewidth":64,"imageheight":32,
+ "tiles":[{"id":5,"animation":[{"tileid":6,"duration":30},{"tileid":7,"duration":70}]},
+          {"id":1,"animation":[{"tileid":2,"duration":100},{"tileid":3,"duration":200},{"tileid":1,"duration":300}]}]})";
+    dossier.ecrit("eau.tsx", tsx);
+    dossier.ecrit("eau.tsj", tsj);
+    const std::string cases = "[2,0,0,0,0,0,0,0,0,0,0,6]";
+    const auto json = [&](const std::string& tileset) {
+        return R"({"type":"map","orientation":"orthogonal","width":4,"height":3,"tilewidth":16,"tileheight":16,
+ "infinite":false,"tilesets":[)" + tileset + R"(],"layers":[{"type":"tilelayer","name":"sol","width":4,"height":3,
+ "data":)" + cases + "}]}";
+    };
+    std::string embarque = tsj;
+    embarque.replace(embarque.find("\"type\":\"tileset\""), 16, "\"firstgid\":1");
+    const std::pair<const char*, std::string> cartes[] = {
+        {"externe.tmx", tmx("<tileset firstgid=\"1\" source=\"eau.tsx\"/>\n" + calque("sol", vide))},
+        {"tsj.tmx", tmx("<tileset firstgid=\"1\" source=\"eau.tsj\"/>\n" + calque("sol", vide))},
+        {"embarque.tmj", json(embarque)},
+        {"externe.tmj", json(R"({"firstgid":1,"source":"eau.tsx"})")},
+    };
+    for (const auto& [nom, texte] : cartes) {
+        const Lu lu = lit(dossier, nom, texte);
+        ASSERT_TRUE(lu.ok) << nom << ": " << lu.premier_refus;
+        ASSERT_EQ(lu.carte.tilesets.size(), 1u) << nom;
+        const std::vector<AnimationCarte>& a = lu.carte.tilesets[0].animations;
+        ASSERT_EQ(a.size(), 2u) << nom;
+        EXPECT_EQ(a[0].tuile, 1u) << nom;
+        EXPECT_EQ(a[0].images, (std::vector<std::uint32_t>{2, 3, 1})) << nom;
+        EXPECT_EQ(a[0].fins, (std::vector<std::uint64_t>{100, 300, 600})) << nom;
+        EXPECT_EQ(a[1].tuile, 5u) << nom;
+        EXPECT_EQ(a[1].images, (std::vector<std::uint32_t>{6, 7})) << nom;
+    }
+
+    dossier.ecrit("casse.tsx", std::string(tsx).replace(tsx.find("duration=\"70\""), 13, "duration=\"0\""));
+    const Lu casse = lit(dossier, "casse.tmx", tmx("<tileset firstgid=\"1\" source=\"casse.tsx\"/>\n" + calque("sol", vide)));
+    ASSERT_FALSE(casse.ok);
+    const auto refus = std::find_if(casse.avis.begin(), casse.avis.end(),
+                                    [](const AvisTiled& x) { return !x.probleme.avertissement; });
+    ASSERT_NE(refus, casse.avis.end());
+    EXPECT_EQ(fs::path(refus->fichier).filename(), "casse.tsx");
+    EXPECT_EQ(refus->probleme.ligne, 4);
+    EXPECT_EQ(casse.premier_refus, "tileset \"eau\": tile 5: animation: frame of tile 7 lasting 0 ms, expected 1 to 2147483647 ms");
+}
+
+// The frame shown at a time, looping; and a warning for animations faster than a screen shows them.
+TEST(LectureCarte, AnimationsLoopAndTooFastOnesAreWarnedAbout) {
+    AnimationCarte a;
+    a.tuile = 1;
+    a.images = {2, 3, 1};
+    a.fins = {100, 300, 600};
+    const std::pair<std::uint64_t, std::uint32_t> cas[] = {{0, 2},   {99, 2},  {100, 3},  {299, 3},
+                                                             {300, 1}, {599, 1}, {600, 2}, {6000000300, 1}};
+    for (const auto& [temps, image] : cas)
+        EXPECT_EQ(imageAnimee(a, temps), image) << temps << " ms";
+
+    outils::DossierTemp dossier;
+    const Lu lent = lit(dossier, "lent.tmx", tmx(animee("<frame tileid=\"2\" duration=\"10\"/><frame tileid=\"3\" duration=\"10\"/>")));
+    ASSERT_TRUE(lent.ok) << lent.premier_refus;
+    EXPECT_TRUE(lent.avis.empty()) << lent.avis.front().probleme.message;
+    const Lu vif = lit(dossier, "vif.tmx", tmx(animee("<frame tileid=\"2\" duration=\"5\"/><frame tileid=\"3\" duration=\"10\"/>")));
+    ASSERT_TRUE(vif.ok) << vif.premier_refus;
+    ASSERT_EQ(vif.avis.size(), 1u);
+    EXPECT_TRUE(vif.avis[0].probleme.avertissement);
+    EXPECT_EQ(vif.avis[0].probleme.lieu + ": " + vif.avis[0].probleme.message,
+              "tileset \"eau\": 1 animations change frames more than 100 times a second (tile 1: 133 a second), "
+              "expected at most 100: the screen shows only some of their frames");
 }
 
 TEST(LectureCarte, TellsAMapFromATextLevelByItsExtension) {

@@ -264,11 +264,11 @@ TEST(LigneCommandeJeu, AWrongUseGivesTheUsageAndStatus2) {
         const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(60), arguments);
         EXPECT_EQ(execution.statut, 2) << execution.erreurs;
         EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "orpa: "), 1) << execution.erreurs;
-        EXPECT_NE(execution.erreurs.find("\nusage: orpa [LEVEL]\n"), std::string::npos) << execution.erreurs;
+        EXPECT_NE(execution.erreurs.find("\nusage: orpa [--no-reload] [LEVEL]\n"), std::string::npos) << execution.erreurs;
     }
     const Execution aide = lanceJeu(dossier.chemin(), std::chrono::seconds(60), {"--help"});
     EXPECT_EQ(aide.statut, 0);
-    EXPECT_EQ(aide.sortie.rfind("usage: orpa [LEVEL]\n", 0), 0u) << aide.sortie;
+    EXPECT_EQ(aide.sortie.rfind("usage: orpa [--no-reload] [LEVEL]\n", 0), 0u) << aide.sortie;
 }
 
 // A map the game cannot play is refused in one line of the usual form, with status 255, whatever folder it is in.

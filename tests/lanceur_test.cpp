@@ -214,7 +214,7 @@ TEST_F(Lanceur, AWrongCommandLineGetsTheGamesUsage) {
         const Execution e = lanceSansAffichage(dossier.chemin(), arguments);
         EXPECT_EQ(e.statut, 2) << e.erreurs;
         ASSERT_FALSE(lignesDe(e.erreurs).empty());
-        EXPECT_EQ(lignesDe(e.erreurs).back(), "usage: orpa [LEVEL]") << e.erreurs;
+        EXPECT_EQ(lignesDe(e.erreurs).back(), "usage: orpa [--no-reload] [LEVEL]") << e.erreurs;
     }
 }
 

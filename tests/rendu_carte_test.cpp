@@ -128,4 +128,107 @@ INSTANTIATE_TEST_SUITE_P(
                      [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - x, c - 1 - y); }}),
     [](const testing::TestParamInfo<Retournement>& info) { return std::string(info.param.nom); });
 
+// An animated tile shows its frames in turn, each for its duration, looping: in every cell of every layer and
+// in tile objects at once; at time 0, and before the clock is ever given, its first frame.
+TEST(RenduCarte, AnimatedTilesShowTheFrameOfTheTimeGiven) {
+    const unsigned c = 8;
+    outils::DossierTemp dossier;
+    const std::string image = outils::ecritTileset(dossier.chemin() / "eau.png", 4, 1, sf::Vector2u(c, c)).string();
+    Carte carte;
+    carte.largeur = 4;
+    carte.hauteur = 3;
+    carte.taille_tuile = sf::Vector2u(c, c);
+    TilesetCarte t;
+    t.image = image;
+    t.taille_tuile = sf::Vector2u(c, c);
+    AnimationCarte a;
+    a.tuile = 0;
+    a.images = {1, 2, 3};
+    a.fins = {100, 150, 400};
+    t.animations.push_back(a);
+    carte.tilesets.push_back(t);
+    CalqueCarte sol;
+    sol.gids.assign(12, 0);
+    sol.gids[0] = sol.gids[11] = 1;
+    sol.gids[5] = 4; // a frame's own tile, still
+    CalqueCarte dessus = sol;
+    dessus.gids.assign(12, 0);
+    dessus.gids[2] = 1u | drapeaux_gid::horizontal;
+    CalqueCarte objets;
+    objets.sorte = SorteCalqueCarte::objets;
+    ObjetCarte objet;
+    objet.gid = 1;
+    objet.position = sf::Vector2f(c, 3.f * c);
+    objet.taille = sf::Vector2f(c, c);
+    objets.objets.push_back(objet);
+    carte.calques = {sol, dessus, objets};
+    carte.presences.assign(12, false);
+
+    RenduCarte rendu;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(rendu.charge(carte, avis));
+    const auto photo = [&]() {
+        return dessine(sf::Vector2u(4 * c, 3 * c), sf::View(sf::FloatRect(0, 0, 4.f * c, 3.f * c)),
+                       [&](sf::RenderTarget& cible) { rendu.dessine(cible); });
+    };
+    const auto verifie = [&](const sf::Image& dessin, unsigned image_attendue, const std::string& quand) {
+        const sf::Vector2u cellules[] = {{0, 0}, {3, 2}, {2, 0}, {1, 2}};
+        for (const sf::Vector2u& cellule : cellules)
+            EXPECT_EQ(dessin.getPixel(cellule.x * c + 3, cellule.y * c + 3), outils::couleurTuile(image_attendue))
+                << quand << ", cell (" << cellule.x << ", " << cellule.y << ")";
+        EXPECT_EQ(dessin.getPixel(1 * c + 3, 1 * c + 3), outils::couleurTuile(3)) << quand << ", the still tile";
+    };
+    verifie(photo(), 1, "never animated");
+    const std::pair<int, unsigned> cas[] = {{0, 1}, {99, 1}, {100, 2}, {149, 2}, {150, 3}, {399, 3}, {400, 1}, {1310, 2}};
+    for (const auto& [ms, image_attendue] : cas) {
+        rendu.anime(sf::milliseconds(ms));
+        verifie(photo(), image_attendue, std::to_string(ms) + " ms");
+    }
+}
+
+// A cell under an animated tile is hidden only while the frame on show covers it: when the frame turns
+// transparent, the layer below shows again.
+TEST(RenduCarte, AnAnimatedTileCoversItsCellOnlyWhileItsFrameIsOpaque) {
+    const unsigned c = 8;
+    outils::DossierTemp dossier;
+    // Tile 2 is transparent; the others are flat colours.
+    const std::string image = outils::ecritTileset(dossier.chemin() / "eau.png", 4, 1, sf::Vector2u(c, c),
+                                                   outils::aplat([](unsigned n) {
+                                                       return n == 2 ? sf::Color::Transparent : outils::couleurTuile(n);
+                                                   }))
+                                  .string();
+    Carte carte;
+    carte.largeur = carte.hauteur = 3;
+    carte.taille_tuile = sf::Vector2u(c, c);
+    TilesetCarte t;
+    t.image = image;
+    t.taille_tuile = sf::Vector2u(c, c);
+    AnimationCarte a;
+    a.tuile = 1;
+    a.images = {1, 2};
+    a.fins = {100, 200};
+    t.animations.push_back(a);
+    carte.tilesets.push_back(t);
+    CalqueCarte sol, dessus;
+    sol.gids.assign(9, 4);   // tile 3 everywhere
+    dessus.gids.assign(9, 0);
+    dessus.gids[4] = 2;      // the animated tile 1, at the middle
+    carte.calques = {sol, dessus};
+    carte.presences.assign(9, false);
+
+    RenduCarte rendu;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(rendu.charge(carte, avis));
+    const auto milieu = [&]() {
+        return dessine(sf::Vector2u(3 * c, 3 * c), sf::View(sf::FloatRect(0, 0, 3.f * c, 3.f * c)),
+                       [&](sf::RenderTarget& cible) { rendu.dessine(cible); })
+            .getPixel(c + 3, c + 3);
+    };
+    EXPECT_EQ(milieu(), outils::couleurTuile(1));
+    rendu.anime(sf::milliseconds(150));
+    EXPECT_EQ(milieu(), outils::couleurTuile(3));
+    rendu.anime(sf::milliseconds(250));
+    EXPECT_EQ(milieu(), outils::couleurTuile(1));
+}
+
 } // namespace

@@ -11,3 +11,12 @@ const TilesetCarte* tilesetDe(const Carte& carte, std::uint32_t gid) {
                                         [](std::uint32_t g, const TilesetCarte& t) { return g < t.premier_gid; });
     return apres == carte.tilesets.begin() ? nullptr : &*(apres - 1);
 }
+
+std::uint32_t imageAnimee(const AnimationCarte& animation, std::uint64_t temps_ms) {
+    if (animation.fins.empty() || animation.fins.back() == 0)
+        return animation.tuile;
+    const std::uint64_t dans_boucle = temps_ms % animation.fins.back();
+    // The first frame that has not ended yet.
+    const auto fin = std::upper_bound(animation.fins.begin(), animation.fins.end(), dans_boucle);
+    return animation.images[static_cast<std::size_t>(fin - animation.fins.begin())];
+}

@@ -22,6 +22,17 @@ constexpr std::uint32_t hexagonal = 0x10000000u;
 constexpr std::uint32_t tous = horizontal | vertical | diagonal | hexagonal;
 } // namespace drapeaux_gid
 
+/// A tile's animation: the tiles it shows in turn, looping, every cell that shows it in step with the others.
+struct AnimationCarte {
+    std::uint32_t tuile = 0;           ///< local id of the animated tile
+    std::vector<std::uint32_t> images; ///< local id of the tile each frame shows
+    /// When each frame ends, in milliseconds from the start of a loop: the sum of the durations so far.
+    std::vector<std::uint64_t> fins;
+};
+
+/// The local id of the tile `animation` shows `temps_ms` milliseconds after the game began: its first frame at 0.
+std::uint32_t imageAnimee(const AnimationCarte& animation, std::uint64_t temps_ms);
+
 /// A tileset: one image cut in tiles, edge to edge or with a margin and spacing.
 struct TilesetCarte {
     std::uint32_t premier_gid = 1;
@@ -32,8 +43,7 @@ struct TilesetCarte {
     bool a_transparente = false;     ///< whether the image has a colour key
     sf::Color transparente;          ///< its colour key, drawn transparent
     sf::Vector2i decalage;           ///< its tile offset, in pixels
-    /// For each animated tile (local id), the local id of its first frame, which is what shows at time 0.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> premieres_images;
+    std::vector<AnimationCarte> animations; ///< its animated tiles, by increasing local id
     std::vector<std::uint32_t> bloquantes; ///< local ids of the tiles whose bool property bloque is true
 };
 
@@ -68,6 +78,8 @@ struct Carte {
     unsigned int largeur = 0;           ///< W, in cells
     unsigned int hauteur = 0;           ///< H, in cells
     sf::Vector2u taille_tuile;          ///< the size of one cell in the file's own pixels
+    /// The tilesets' own files read for it (.tsx, .tsj), as the game opened them, even when one was refused.
+    std::vector<std::string> fichiers_tilesets;
     std::vector<TilesetCarte> tilesets; ///< by increasing first gid
     std::vector<CalqueCarte> calques;   ///< the layers drawn, in drawing order
     std::vector<bool> presences;        ///< W x H, row by row: true where the hero is blocked

@@ -118,6 +118,7 @@ private:
     // Reads an external tileset's own file into `t`.
     bool litExterne(TilesetTiled& t) {
         const std::string chemin = relatifA(t.source, m_fichier);
+        m_carte.fichiers_tilesets.push_back(chemin);
         std::string contenu, erreur;
         if (!m_lit(chemin, contenu, erreur)) {
             refuse(t.ligne, nomCite("tileset", t.source), erreur + ", expected a tileset saved by Tiled");
@@ -159,14 +160,10 @@ private:
             tc.a_transparente = litCle(t.transparente, tc.transparente);
             tc.decalage = sf::Vector2i(static_cast<int>(std::clamp<std::int64_t>(t.decalage_x, -65536, 65536)),
                                        static_cast<int>(std::clamp<std::int64_t>(t.decalage_y, -65536, 65536)));
-            tc.premieres_images = t.premieres_images;
-            std::sort(tc.premieres_images.begin(), tc.premieres_images.end());
             tc.bloquantes = t.tuiles_bloque;
             std::sort(tc.bloquantes.begin(), tc.bloquantes.end());
-            if (!tc.premieres_images.empty())
-                avertit(ligne, lieu,
-                        texte(static_cast<std::int64_t>(tc.premieres_images.size())) +
-                            " animated tiles, shown at their first frame: the game does not animate tiles yet");
+            if (!litAnimations(t, lieu, tc))
+                return false;
             if (!t.alignement.empty() && t.alignement != "unspecified" && t.alignement != "bottomleft")
                 avertit(ligne, lieu,
                         "object alignment " + cite(t.alignement) +
@@ -178,6 +175,61 @@ private:
         std::stable_sort(m_carte.tilesets.begin(), m_carte.tilesets.end(),
                          [](const TilesetCarte& a, const TilesetCarte& b) { return a.premier_gid < b.premier_gid; });
         prepareBloquants();
+        return true;
+    }
+
+    // The animations of `t` into `tc`, by tile. Refuses a frame that shows a tile the tileset does not have, or
+    // that lasts no time; warns once when some animation would change frames more than 100 times a second,
+    // more often than a screen shows them.
+    bool litAnimations(const TilesetTiled& t, const std::string& lieu, TilesetCarte& tc) {
+        const auto hors = [&](std::int64_t id) { return id < 0 || id > 0x0FFFFFFF || (t.nombre_tuiles >= 0 && id >= t.nombre_tuiles); };
+        const std::string tuiles = t.nombre_tuiles >= 0 ? "0 to " + texte(t.nombre_tuiles - 1) : std::string("0 or more");
+        std::int64_t rapides = 0, exemple = -1, exemple_par_seconde = 0;
+        for (const AnimationTiled& a : t.animations) {
+            const std::string ou = lieu + ": tile " + texte(a.tuile) + ": animation";
+            if (hors(a.tuile)) {
+                m_avis.push_back(refusTiled(t.fichier, a.ligne, ou,
+                                            "animated tile " + texte(a.tuile) + ", expected a tile of the tileset, " + tuiles));
+                return false;
+            }
+            AnimationCarte ac;
+            ac.tuile = static_cast<std::uint32_t>(a.tuile);
+            std::uint64_t fin = 0;
+            for (const ImageAnimationTiled& i : a.images) {
+                const int ligne = i.ligne ? i.ligne : a.ligne;
+                if (hors(i.tuile)) {
+                    m_avis.push_back(refusTiled(t.fichier, ligne, ou,
+                                                "frame of tile " + texte(i.tuile) + ", expected a tile of the tileset, " + tuiles));
+                    return false;
+                }
+                if (i.duree < 1 || i.duree > 0x7FFFFFFF) {
+                    m_avis.push_back(refusTiled(t.fichier, ligne, ou,
+                                                "frame of tile " + texte(i.tuile) + " lasting " + texte(i.duree) +
+                                                    " ms, expected 1 to 2147483647 ms"));
+                    return false;
+                }
+                fin += static_cast<std::uint64_t>(i.duree);
+                ac.images.push_back(static_cast<std::uint32_t>(i.tuile));
+                ac.fins.push_back(fin);
+            }
+            // Frames a second, on average over a loop.
+            const std::uint64_t par_seconde = ac.images.size() * 1000u / fin;
+            if (ac.images.size() > 1 && ac.images.size() * 1000u > 100u * fin) {
+                ++rapides;
+                if (exemple < 0) {
+                    exemple = a.tuile;
+                    exemple_par_seconde = static_cast<std::int64_t>(par_seconde);
+                }
+            }
+            tc.animations.push_back(std::move(ac));
+        }
+        std::stable_sort(tc.animations.begin(), tc.animations.end(),
+                         [](const AnimationCarte& a, const AnimationCarte& b) { return a.tuile < b.tuile; });
+        if (rapides > 0)
+            avertit(t.fichier == m_fichier ? t.ligne_definition : t.ligne, lieu,
+                    texte(rapides) + " animations change frames more than 100 times a second (tile " + texte(exemple) +
+                        ": " + texte(exemple_par_seconde) +
+                        " a second), expected at most 100: the screen shows only some of their frames");
         return true;
     }
 

@@ -114,6 +114,8 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
         const float cote = static_cast<float>(std::max(t.taille_tuile.x, t.taille_tuile.y));
         m_debord.x = std::max(m_debord.x, cote + static_cast<float>(std::abs(t.decalage.x)));
         m_debord.y = std::max(m_debord.y, cote + static_cast<float>(std::abs(t.decalage.y)));
+        for (const AnimationCarte& a : t.animations)
+            charge.images_actuelles.push_back(a.images.front());
         m_tilesets.push_back(std::move(charge));
     }
     // Tiles of their cells' size never reach beyond them, turned or not.
@@ -128,6 +130,15 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
             return false;
     }
     return true;
+}
+
+void RenduCarte::anime(sf::Time depuis_debut) {
+    const std::uint64_t ms = static_cast<std::uint64_t>(std::max<sf::Int64>(depuis_debut.asMicroseconds(), 0) / 1000);
+    for (std::size_t i = 0; i < m_tilesets.size(); ++i) {
+        const std::vector<AnimationCarte>& animations = m_carte->tilesets[i].animations;
+        for (std::size_t j = 0; j < animations.size(); ++j)
+            m_tilesets[i].images_actuelles[j] = imageAnimee(animations[j], ms);
+    }
 }
 
 int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin,
@@ -186,12 +197,14 @@ int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vec
     return indice;
 }
 
-std::uint32_t RenduCarte::tuileMontree(const TilesetCarte& t, std::uint32_t local) {
-    if (!t.premieres_images.empty()) {
-        const auto it = std::lower_bound(t.premieres_images.begin(), t.premieres_images.end(),
-                                         std::make_pair(local, std::uint32_t(0)));
-        if (it != t.premieres_images.end() && it->first == local)
-            return it->second;
+std::uint32_t RenduCarte::tuileMontree(const TilesetCarte& t, std::uint32_t local) const {
+    if (!t.animations.empty()) {
+        // The frame every cell of this tile shows now, as the last call to anime() set it.
+        const auto it = std::lower_bound(t.animations.begin(), t.animations.end(), local,
+                                         [](const AnimationCarte& a, std::uint32_t id) { return a.tuile < id; });
+        if (it != t.animations.end() && it->tuile == local)
+            return m_tilesets[static_cast<std::size_t>(&t - m_carte->tilesets.data())]
+                .images_actuelles[static_cast<std::size_t>(it - t.animations.begin())];
     }
     return local;
 }

@@ -10,6 +10,7 @@
 #include <SFML/Graphics/RenderTarget.hpp>
 #include <SFML/Graphics/Texture.hpp>
 #include <SFML/Graphics/VertexArray.hpp>
+#include <SFML/System/Time.hpp>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
     /// in `avis`, when an image cannot be loaded, is larger than the graphics driver takes, or when the images
     /// together hold more than limites_carte::pixels_images_max pixels. `carte` must outlive this drawing.
     bool charge(const Carte& carte, std::vector<AvisTiled>& avis);
+
+    /// Shows every animated tile at the frame it has `depuis_debut` after the game began: the same frame in
+    /// every cell, as Tiled shows them. Until it is called, each shows its first frame, as at time 0. Costs
+    /// one look-up per animated tile of the tilesets, whatever the number of cells that show them.
+    void anime(sf::Time depuis_debut);
 
     /// Draws the map into `cible` through the view it holds. `etats`' transform takes the map's own pixels to
     /// the target's world (a scale to play a map at 48 pixels a cell); only what may show in the view is
@@ -44,11 +50,14 @@ private:
         std::unique_ptr<sf::Texture> texture;
         unsigned int colonnes = 0; ///< tiles in a row of the image, as Tiled counts them
         unsigned int nombre = 0;   ///< tiles in the image
+        /// The tile each of its tileset's animations shows now, in the order of TilesetCarte::animations.
+        std::vector<std::uint32_t> images_actuelles;
         std::vector<bool> opaques; ///< by local id: every pixel of the tile opaque
     };
 
-    /// The local id of the tile that `local` shows at time 0: its first frame when it is animated.
-    static std::uint32_t tuileMontree(const TilesetCarte& t, std::uint32_t local);
+    /// The local id of the tile that `local` of `t` (one of the map's tilesets) shows now: the frame anime()
+    /// last set when it is animated, its first frame before.
+    std::uint32_t tuileMontree(const TilesetCarte& t, std::uint32_t local) const;
     /// Whether the tile of `gid` covers its cell with opaque pixels.
     bool opaque(std::uint32_t gid) const;
     /// For the cells the view may show, the last tile layer that covers each with an opaque tile, at full

@@ -49,6 +49,20 @@ namespace gid_tiled {
 constexpr std::uint32_t transformations = 0xF0000000u;
 } // namespace gid_tiled
 
+/// One frame of an animated tile: the tile it shows (local id) and for how long. -1 where the file does not say.
+struct ImageAnimationTiled {
+    std::int64_t tuile = -1;
+    std::int64_t duree = -1; ///< in milliseconds
+    int ligne = 0;           ///< line of its element, 0 in JSON
+};
+
+/// An animated tile of a tileset: its frames, in the order they show.
+struct AnimationTiled {
+    std::int64_t tuile = -1; ///< local id of the animated tile
+    int ligne = 0;
+    std::vector<ImageAnimationTiled> images;
+};
+
 /// A tileset as the map names it, and once read (embedded in the map or from its own file) what it holds.
 struct TilesetTiled {
     std::uint32_t premier_gid = 0;
@@ -76,8 +90,7 @@ struct TilesetTiled {
     std::int64_t decalage_x = 0, decalage_y = 0; ///< its tile offset, in pixels
     std::string alignement;                 ///< its object alignment, empty when unspecified
     std::string taille_rendu;               ///< its tile render size ("tile" or "grid"), empty when unspecified
-    /// Local ids of its animated tiles, each with the local id of its first frame: what Tiled shows at time 0.
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> premieres_images;
+    std::vector<AnimationTiled> animations; ///< its animated tiles, in file order
 };
 
 /// What a layer is; a group is read as the layers it holds.

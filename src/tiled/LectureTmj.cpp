@@ -175,14 +175,18 @@ void litDefinitionTileset(const json& objet, const std::string& fichier, Tileset
             tileset.collection = tileset.image.empty();
         std::int64_t id = -1;
         membres.entier(tuile, "id", lieu, id);
-        const json& images = tableau(tuile, "animation");
-        if (!images.empty() && images[0].is_object()) {
-            std::int64_t premiere = -1;
-            membres.entier(images[0], "tileid", lieu, premiere);
-            if (id >= 0 && id <= 0x0FFFFFFF && premiere >= 0 && premiere <= 0x0FFFFFFF)
-                tileset.premieres_images.emplace_back(static_cast<std::uint32_t>(id),
-                                                      static_cast<std::uint32_t>(premiere));
+        AnimationTiled animation;
+        animation.tuile = id;
+        for (const json& image : tableau(tuile, "animation")) {
+            ImageAnimationTiled i;
+            if (image.is_object()) {
+                membres.entier(image, "tileid", lieu, i.tuile);
+                membres.entier(image, "duration", lieu, i.duree);
+            }
+            animation.images.push_back(i);
         }
+        if (!animation.images.empty())
+            tileset.animations.push_back(std::move(animation));
         for (const json& propriete : tableau(tuile, "properties")) {
             if (!propriete.is_object() || propriete.value("name", json()) != "bloque" || id < 0 || id > 0x0FFFFFFF)
                 continue;

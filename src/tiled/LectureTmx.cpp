@@ -140,13 +140,19 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
     for (const pugi::xml_node tuile : noeud.children("tile")) {
         if (tuile.child("image"))
             tileset.collection = tileset.image.empty();
-        if (const pugi::xml_node image = tuile.child("animation").child("frame")) {
-            std::int64_t id = -1, premiere = -1;
-            attributs.entier(tuile, "id", lieu, id);
-            attributs.entier(image, "tileid", lieu, premiere);
-            if (id >= 0 && id <= 0x0FFFFFFF && premiere >= 0 && premiere <= 0x0FFFFFFF)
-                tileset.premieres_images.emplace_back(static_cast<std::uint32_t>(id),
-                                                      static_cast<std::uint32_t>(premiere));
+        if (const pugi::xml_node animation = tuile.child("animation")) {
+            AnimationTiled a;
+            attributs.entier(tuile, "id", lieu, a.tuile);
+            a.ligne = doc.ligneDe(animation);
+            for (const pugi::xml_node image : animation.children("frame")) {
+                ImageAnimationTiled i;
+                attributs.entier(image, "tileid", lieu, i.tuile);
+                attributs.entier(image, "duration", lieu, i.duree);
+                i.ligne = doc.ligneDe(image);
+                a.images.push_back(i);
+            }
+            if (!a.images.empty())
+                tileset.animations.push_back(std::move(a));
         }
         for (const pugi::xml_node propriete : tuile.child("properties").children("property")) {
             if (std::string_view(propriete.attribute("name").value()) != "bloque")
