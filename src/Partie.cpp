@@ -10,6 +10,7 @@
 #include "Demarrage.hpp"
 #include "Hero.hpp"
 #include "LectureCarte.hpp"
+#include "ObstaclesCarte.hpp"
 #include "Regles.hpp"
 #include "RenduCarte.hpp"
 #include "TileMap.hpp"
@@ -120,6 +121,18 @@ int joueCarte(sf::RenderWindow& window, const std::string& fichier) {
     EtatBoucle etat = creeEtatBoucle(cote, cote);
     const Plateau plateau = plateauCalcule(cote, cote, static_cast<int>(carte.largeur), static_cast<int>(carte.hauteur),
                                            carte.presences);
+    if (carte.a_depart) {
+        // A start that the author placed must be one the hero can stand on; cell (1, 1) keeps the text
+        // level's leniency.
+        const long long bloquee = caseBloqueeAuDepart(carte);
+        if (bloquee >= 0) {
+            std::cerr << formateProbleme(affichable(carte.fichier), avisDepartBloque(carte, bloquee, true).probleme)
+                      << std::endl;
+            return -1;
+        }
+        suitVueJusquAuDepart(carte.depart, etat, plateau, window.getSize());
+        perso.setPosition(carte.depart.x * cote, carte.depart.y * cote);
+    }
     boucle(window, etat, perso, plateau, [&rendu, &monde](sf::RenderWindow& cible) { rendu.dessine(cible, monde); });
     return 0;
 }

@@ -85,6 +85,7 @@ struct Carte {
     std::vector<std::uint8_t> raisons;  ///< W x H, row by row: the raison_obstacle bits of each cell
     bool a_depart = false;              ///< whether an object named depart places the hero
     sf::Vector2f depart{1.f, 1.f};      ///< the hero's top-left corner at the start, in cells, on quarters
+    int ligne_depart = 0;               ///< the line of the object depart, 0 in JSON
     bool droite_a_gauche = false;       ///< a render order that draws each row from the right
     bool bas_en_haut = false;           ///< a render order that draws the rows from the bottom
     /// Whether the map has a background colour. Not drawn, as Tiled's tmxrasterizer does not draw it either.

@@ -280,8 +280,30 @@ bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& av
                 return false;
             }
             carte.a_depart = true;
+            carte.ligne_depart = o.ligne;
             carte.depart = sf::Vector2f(static_cast<float>(qx), static_cast<float>(qy));
         }
     }
     return true;
+}
+
+long long caseBloqueeAuDepart(const Carte& carte) {
+    const double x = carte.depart.x, y = carte.depart.y;
+    for (long long cy = static_cast<long long>(std::floor(y)); cy < std::ceil(y + 1); ++cy)
+        for (long long cx = static_cast<long long>(std::floor(x)); cx < std::ceil(x + 1); ++cx) {
+            if (cx < 0 || cy < 0 || cx >= carte.largeur || cy >= carte.hauteur)
+                continue;
+            const long long k = cx + static_cast<long long>(carte.largeur) * cy;
+            if (carte.presences[static_cast<std::size_t>(k)])
+                return k;
+        }
+    return -1;
+}
+
+AvisTiled avisDepartBloque(const Carte& carte, long long k, bool refus) {
+    const std::string ou = carte.a_depart ? "object \"depart\"" : "cell (1, 1)";
+    const std::string message = "the hero starts on blocked cell (" + std::to_string(k % carte.largeur) + ", " +
+                                std::to_string(k / carte.largeur) + "), expected a start on free cells";
+    return refus ? refusTiled(carte.fichier, carte.ligne_depart, ou, message)
+                 : avertissementTiled(carte.fichier, carte.ligne_depart, ou, message);
 }

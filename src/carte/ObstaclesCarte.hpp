@@ -27,4 +27,10 @@ void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>
 /// the cells the border guard lets him stand on; returns false then.
 bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
+/// The first blocked cell (entry x + W * y) that the hero's bounds overlap at his start, or -1 when none is.
+long long caseBloqueeAuDepart(const Carte& carte);
+
+/// The refusal, or the warning, of a start on the blocked cell `k`.
+AvisTiled avisDepartBloque(const Carte& carte, long long k, bool refus);
+
 #endif
