@@ -654,7 +654,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Help wins over what else is on the line, and writes no image.
                       CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--help"},
                                0,
-                               "usage: orpa-niveau preview FILE OUT.png [--scale S]\n\n"}));
+                               "usage: orpa-niveau preview FILE OUT.png [--scale S] [--no-marks] [--hide-layer "
+                               "NAME]...\n\n"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Usage, LigneDeCommande,
