@@ -678,6 +678,34 @@ TEST(RefusExport, ALevelTheGameRefusesIsRefusedWithTheGamesMessages) {
     EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmj"));
 }
 
+// An author's map is never replaced by less than it held: its objects, other layers and properties stay
+// unless --force says to lose them; a map export wrote itself is replaced freely.
+TEST(RefusExport, AnAuthorsMapIsKeptUnlessForced) {
+    outils::DossierTemp dossier;
+    const std::string niveau = ecritFixture(dossier, fixtures[0]);
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
+    std::string carte = outils::litFichier(dossier.chemin() / "carte.tmx");
+    carte.replace(carte.rfind("</map>"),
+                  6, " <objectgroup name=\"pnj\"><object id=\"90\" name=\"depart\" x=\"100\" y=\"100\"><point/></object>"
+                     "</objectgroup>\n</map>\n");
+    dossier.ecrit("carte.tmx", carte);
+    Execution e = orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(e.erreurs, "orpa-niveau: carte.tmx: holds object layer \"pnj\", which a level cannot hold, expected a "
+                         "map export wrote; nothing written (--force replaces it)\n");
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx"), carte);
+
+    dossier.ecrit("notes.tmx", "not a map at all");
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "notes.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "notes.tmx"), "not a map at all");
+
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx", "--force"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx").find("pnj"), std::string::npos);
+}
+
 // Never over a file it reads, and never over an author's image that is not the obstacle tile.
 TEST(RefusExport, NeverWritesOverWhatItReadsOrAnotherImage) {
     outils::DossierTemp dossier;

@@ -120,6 +120,7 @@ int main(int argc, char* argv[]) {
     commande_export->add_option("MAP", export_.carte)
         ->required()
         ->check(fichierCarte({".tmx", ".tmj"}, "a path ending in .tmx or .tmj"));
+    commande_export->add_flag("--force", export_.force);
 
     OptionsImport import;
     CLI::App* const commande_import = outil.add_subcommand("import", "write the level a Tiled map describes");
