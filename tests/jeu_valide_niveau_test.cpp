@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" is 40 pixels wide, expected at least one "
                "tile width, 48 pixels\n"},
         CasJeu{"TilesetAbsent", texteNiveau({"tilesets/absent.png", 48, 48, 5, 5}), false, false,
-               "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" cannot be loaded, expected an image file"},
+               "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" does not exist, looked for in "},
         CasJeu{"FeuilleDuHerosAbsente", texteNiveau({"tilesets/t.png", 48, 48, 5, 5}), false, true,
                "tilesets/Pelmur.png: hero sprite sheet: the image cannot be loaded, expected an image of at least "
                "72 x 128 pixels"}),

@@ -117,7 +117,7 @@ int commandeCheckCarte(const std::string& fichier, bool strict) {
     for (const TilesetCarte& t : carte.tilesets)
         if (lue && tailleImage(t.image) == sf::Vector2u(0, 0)) {
             avis.push_back(refusTiled(fichier, 0, "tileset image",
-                                      cite(t.image) + " cannot be loaded, expected an image file that SFML reads"));
+                                      raisonImageIllisible(t.image)));
             lue = false;
         }
     for (const AvisTiled& a : avis)

@@ -17,7 +17,7 @@ const char* const usage_outil = "usage: orpa-niveau check [--strict] FILE... | p
 
 const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
-       orpa-niveau export LEVEL MAP
+       orpa-niveau export LEVEL MAP [--force]
        orpa-niveau import MAP LEVEL
        orpa-niveau [check | preview | export | import] --help
        orpa-niveau --version
