@@ -56,8 +56,7 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
     std::int64_t pixels = 0;
     // Loads one image, keyed if asked, into a texture; refuses it with `lieu` otherwise.
     const auto charge_image = [&](const std::string& chemin, bool a_cle, sf::Color cle, const std::string& lieu,
-                                  std::unique_ptr<sf::Texture>& texture) {
-        sf::Image image;
+                                  std::unique_ptr<sf::Texture>& texture, sf::Image& image) {
         if (!litImage(chemin, image)) {
             avis.push_back(refusTiled(carte.fichier, 0, lieu, "image " + raisonImageIllisible(chemin)));
             return false;
@@ -90,7 +89,8 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
         m_sans_chevauchement = m_sans_chevauchement && t.taille_tuile == carte.taille_tuile &&
                                t.decalage == sf::Vector2i(0, 0);
         TilesetCharge charge;
-        if (!charge_image(t.image, t.a_transparente, t.transparente, "tileset image", charge.texture))
+        sf::Image image;
+        if (!charge_image(t.image, t.a_transparente, t.transparente, "tileset image", charge.texture, image))
             return false;
         const sf::Vector2u taille = charge.texture->getSize();
         // As Tiled counts them: the margin once, a spacing after every tile but the last.
@@ -100,6 +100,14 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
         };
         charge.colonnes = compte(taille.x, t.taille_tuile.x);
         charge.nombre = charge.colonnes * compte(taille.y, t.taille_tuile.y);
+        charge.opaques.assign(charge.nombre, true);
+        for (unsigned int n = 0; n < charge.nombre; ++n) {
+            const unsigned int u0 = t.marge + (n % charge.colonnes) * (t.taille_tuile.x + t.espacement);
+            const unsigned int v0 = t.marge + (n / charge.colonnes) * (t.taille_tuile.y + t.espacement);
+            for (unsigned int v = v0; v < v0 + t.taille_tuile.y && charge.opaques[n]; ++v)
+                for (unsigned int u = u0; u < u0 + t.taille_tuile.x && charge.opaques[n]; ++u)
+                    charge.opaques[n] = image.getPixel(u, v).a == 255;
+        }
         // A tile turned a quarter shows its height across: either side may reach as far as the larger one.
         const float cote = static_cast<float>(std::max(t.taille_tuile.x, t.taille_tuile.y));
         m_debord.x = std::max(m_debord.x, cote + static_cast<float>(std::abs(t.decalage.x)));
@@ -112,8 +120,9 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
     m_lots.assign(carte.tilesets.size(), sf::VertexArray(sf::Triangles));
     for (const CalqueCarte& c : carte.calques) {
         m_images.emplace_back();
+        sf::Image image;
         if (c.sorte == SorteCalqueCarte::image &&
-            !charge_image(c.image, c.a_transparente, c.transparente, nomCite("layer", c.nom), m_images.back()))
+            !charge_image(c.image, c.a_transparente, c.transparente, nomCite("layer", c.nom), m_images.back(), image))
             return false;
     }
     return true;
@@ -126,13 +135,7 @@ int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vec
         return -1;
     const int indice = static_cast<int>(t - m_carte->tilesets.data());
     const TilesetCharge& charge = m_tilesets[static_cast<std::size_t>(indice)];
-    std::uint32_t local = (gid & ~drapeaux_gid::tous) - t->premier_gid;
-    if (!t->premieres_images.empty()) {
-        const auto it = std::lower_bound(t->premieres_images.begin(), t->premieres_images.end(),
-                                         std::make_pair(local, std::uint32_t(0)));
-        if (it != t->premieres_images.end() && it->first == local)
-            local = it->second;
-    }
+    const std::uint32_t local = tuileMontree(*t, (gid & ~drapeaux_gid::tous) - t->premier_gid);
     if (local >= charge.nombre)
         return -1;
 
@@ -181,6 +184,52 @@ int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vec
     return indice;
 }
 
+std::uint32_t RenduCarte::tuileMontree(const TilesetCarte& t, std::uint32_t local) {
+    if (!t.premieres_images.empty()) {
+        const auto it = std::lower_bound(t.premieres_images.begin(), t.premieres_images.end(),
+                                         std::make_pair(local, std::uint32_t(0)));
+        if (it != t.premieres_images.end() && it->first == local)
+            return it->second;
+    }
+    return local;
+}
+
+bool RenduCarte::opaque(std::uint32_t gid) const {
+    const TilesetCarte* t = tilesetDe(*m_carte, gid);
+    if (!t)
+        return false;
+    const TilesetCharge& charge = m_tilesets[static_cast<std::size_t>(t - m_carte->tilesets.data())];
+    const std::uint32_t local = tuileMontree(*t, (gid & ~drapeaux_gid::tous) - t->premier_gid);
+    return local < charge.nombre && charge.opaques[local];
+}
+
+void RenduCarte::couvre(sf::RenderTarget& cible, const sf::RenderStates& etats) const {
+    const Carte& carte = *m_carte;
+    const sf::View& vue = cible.getView();
+    const sf::Vector2f centre = vue.getCenter(), demi = vue.getSize() / 2.f;
+    const sf::FloatRect boite = etats.transform.getInverse().transformRect(sf::FloatRect(centre - demi, demi * 2.f));
+    const Plage x = plage(boite.left, boite.left + boite.width, carte.taille_tuile.x, carte.largeur, 0.f);
+    const Plage y = plage(boite.top, boite.top + boite.height, carte.taille_tuile.y, carte.hauteur, 0.f);
+    m_couverture_x0 = x.premiere;
+    m_couverture_y0 = y.premiere;
+    m_couverture_largeur = x.fin - x.premiere;
+    m_couverture_hauteur = y.fin - y.premiere;
+    m_couverture.assign(static_cast<std::size_t>(m_couverture_largeur * m_couverture_hauteur), -1);
+    for (std::size_t k = carte.calques.size(); k-- > 0;) {
+        const CalqueCarte& c = carte.calques[k];
+        if (c.sorte != SorteCalqueCarte::tuiles || c.opacite < 1.f || c.decalage != sf::Vector2f(0.f, 0.f))
+            continue;
+        for (long j = 0; j < m_couverture_hauteur; ++j)
+            for (long i = 0; i < m_couverture_largeur; ++i) {
+                int& couvert = m_couverture[static_cast<std::size_t>(i + m_couverture_largeur * j)];
+                const std::uint32_t gid =
+                    c.gids[static_cast<std::size_t>(i + x.premiere) + std::size_t(carte.largeur) * (j + y.premiere)];
+                if (couvert < 0 && gid != 0 && opaque(gid))
+                    couvert = static_cast<int>(k);
+            }
+    }
+}
+
 void RenduCarte::vide(sf::VertexArray& sommets, int tileset, sf::RenderTarget& cible, sf::RenderStates etats) const {
     if (tileset >= 0 && sommets.getVertexCount() > 0) {
         etats.texture = m_tilesets[static_cast<std::size_t>(tileset)].texture.get();
@@ -202,10 +251,16 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
     const float tw = static_cast<float>(carte.taille_tuile.x);
     const float th = static_cast<float>(carte.taille_tuile.y);
     if (m_sans_chevauchement) {
-        // Each tileset's cells gathered in its own array, whatever their order: they never overlap.
+        // Each tileset's cells gathered in its own array, whatever their order: they never overlap. A cell that
+        // a later layer covers with an opaque tile is left out.
+        const bool en_place = calque.decalage == sf::Vector2f(0.f, 0.f);
         for (long j = y.premiere; j < y.fin; ++j)
             for (long i = x.premiere; i < x.fin; ++i) {
                 const std::uint32_t gid = calque.gids[static_cast<std::size_t>(i) + std::size_t(carte.largeur) * j];
+                const long ci = i - m_couverture_x0, cj = j - m_couverture_y0;
+                if (en_place && ci >= 0 && cj >= 0 && ci < m_couverture_largeur && cj < m_couverture_hauteur &&
+                    m_couverture[static_cast<std::size_t>(ci + m_couverture_largeur * cj)] > m_calque_courant)
+                    continue;
                 const TilesetCarte* t = gid ? tilesetDe(carte, gid) : nullptr;
                 if (!t)
                     continue;
@@ -259,8 +314,11 @@ void RenduCarte::dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cibl
 void RenduCarte::dessine(sf::RenderTarget& cible, sf::RenderStates etats) const {
     if (!m_carte)
         return;
+    if (m_sans_chevauchement)
+        couvre(cible, etats);
     for (std::size_t k = 0; k < m_carte->calques.size(); ++k) {
         const CalqueCarte& calque = m_carte->calques[k];
+        m_calque_courant = static_cast<int>(k);
         sf::RenderStates etats_calque = etats;
         etats_calque.transform.translate(calque.decalage);
         m_couleur = couleurCalque(calque);

@@ -44,7 +44,16 @@ private:
         std::unique_ptr<sf::Texture> texture;
         unsigned int colonnes = 0; ///< tiles in a row of the image, as Tiled counts them
         unsigned int nombre = 0;   ///< tiles in the image
+        std::vector<bool> opaques; ///< by local id: every pixel of the tile opaque
     };
+
+    /// The local id of the tile that `local` shows at time 0: its first frame when it is animated.
+    static std::uint32_t tuileMontree(const TilesetCarte& t, std::uint32_t local);
+    /// Whether the tile of `gid` covers its cell with opaque pixels.
+    bool opaque(std::uint32_t gid) const;
+    /// For the cells the view may show, the last tile layer that covers each with an opaque tile, at full
+    /// opacity and without offset: what lies under it in earlier tile layers cannot show, and is not drawn.
+    void couvre(sf::RenderTarget& cible, const sf::RenderStates& etats) const;
 
     const Carte* m_carte = nullptr;
     std::vector<TilesetCharge> m_tilesets;               ///< one a tileset of the map, in its order
@@ -54,6 +63,9 @@ private:
     /// they are drawn in does not show, and a layer is drawn with one vertex array per tileset.
     bool m_sans_chevauchement = false;
     mutable std::vector<sf::VertexArray> m_lots;         ///< one a tileset, when cells never overlap
+    mutable std::vector<int> m_couverture; ///< by cell of the visible range: the covering layer, or -1
+    mutable long m_couverture_x0 = 0, m_couverture_y0 = 0, m_couverture_largeur = 0, m_couverture_hauteur = 0;
+    mutable int m_calque_courant = 0;      ///< the index of the layer being drawn
     mutable sf::VertexArray m_sommets{sf::Triangles};    ///< the run being built
     mutable sf::Color m_couleur;                         ///< the colour of the layer being drawn
 };
