@@ -16,6 +16,14 @@ trap 'rm -rf "$temp"' EXIT
 cartes=()
 if [ -d /usr/share/doc/tiled/examples ]; then
     while IFS= read -r f; do cartes+=("$f"); done < <(find /usr/share/doc/tiled/examples -name '*.tmx' | sort)
+    # A map Debian ships gzipped, read unzipped beside links to its neighbours.
+    mkdir -p "$temp/exemples"
+    cp -rs /usr/share/doc/tiled/examples/. "$temp/exemples/"
+    for f in /usr/share/doc/tiled/examples/*.tmx.gz; do
+        [ -e "$f" ] || continue
+        zcat "$f" >"$temp/exemples/$(basename "$f" .gz)"
+        cartes+=("$temp/exemples/$(basename "$f" .gz)")
+    done
 else
     echo "Tiled's examples are missing (/usr/share/doc/tiled/examples): skipped" >&2
 fi
@@ -85,6 +93,7 @@ echo "| --- | --- | --- | --- | --- | --- | --- | --- |"
 for carte in "${cartes[@]}"; do
     nom=${carte#../shared/realmaps/}
     nom=${nom#/usr/share/doc/tiled/examples/}
+    nom=${nom#"$temp"/exemples/}
     ligne "$nom" "$carte"
     tilesets=()
     while IFS= read -r t; do tilesets+=("$(dirname "$carte")/$t"); done < <(grep -oE 'source="[^"]*\.ts[xj]"' "$carte" |
