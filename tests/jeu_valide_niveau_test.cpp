@@ -289,4 +289,28 @@ TEST(LigneCommandeJeu, AMapTheGameCannotPlayIsRefusedInOneLine) {
         << execution.erreurs;
 }
 
+// A start the author placed on an obstacle is refused by the game, in one line naming the object.
+TEST(LigneCommandeJeu, ADepartOnABlockedCellIsRefusedInOneLine) {
+    DossierTemp dossier;
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    outils::ecritTileset(dossier.chemin() / "cartes" / "sol.png", 2, 1, sf::Vector2u(16, 16));
+    dossier.ecrit("cartes/c.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="6" height="5" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="sol" tilewidth="16" tileheight="16" tilecount="2" columns="2">
+  <image source="sol.png" width="32" height="16"/>
+ </tileset>
+ <layer name="sol" width="6" height="5"><data encoding="csv">1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</data></layer>
+ <objectgroup name="Collision" visible="0"><object id="1" x="36" y="36" width="4" height="4"/></objectgroup>
+ <objectgroup name="joueur"><object id="2" name="depart" x="32" y="28"><point/></object></objectgroup>
+</map>
+)");
+    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(60), {"cartes/c.tmx"});
+    ASSERT_TRUE(execution.fini);
+    EXPECT_EQ(execution.statut, 255) << execution.erreurs;
+    EXPECT_NE(execution.erreurs.find("cartes/c.tmx:8: object \"depart\": the hero starts on blocked cell (2, 2), "
+                                     "expected a start on free cells"),
+              std::string::npos)
+        << execution.erreurs;
+}
+
 } // namespace
