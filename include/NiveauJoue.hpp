@@ -26,6 +26,12 @@ public:
     /// What the rules know of the level; only once charge() has accepted it.
     const Plateau& plateau() const { return *m_plateau; }
 
+    /// Whether the author placed the hero's start (an object depart of a map); otherwise he starts at cell (1, 1).
+    bool aDepart() const { return m_est_carte && m_carte.a_depart; }
+
+    /// The hero's top-left corner at the start, in cells, on quarters; only when aDepart().
+    sf::Vector2f depart() const { return m_carte.depart; }
+
     /// Draws the level into `cible` through its view, its animated tiles as they are `depuis_debut` after the
     /// game began.
     void dessine(sf::RenderTarget& cible, sf::Time depuis_debut);

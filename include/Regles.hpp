@@ -113,4 +113,11 @@ void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat
 void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat, const Plateau& plateau,
              sf::Vector2u taille_fenetre);
 
+/// Gives `etat` the view and the hero's place in it (local_x, local_y) that the view-follow rule leads to when
+/// the hero walks from cell (1, 1) to `depart` (his top-left corner, in cells, on quarters): across first, then
+/// down or up, one quarter step at a time, every step accepted. Calls suitVue for each step as the key-press
+/// handling does, in a window of `taille_fenetre`; needs no window.
+void suitVueJusquAuDepart(sf::Vector2f depart, EtatBoucle& etat, const Plateau& plateau,
+                          sf::Vector2u taille_fenetre);
+
 #endif

@@ -30,6 +30,10 @@ std::vector<ProblemeNiveau> verifieNiveau(const ArrayMap& carte);
 /// pixels; a size of 0 x 0 stands for an image that could not be loaded.
 std::vector<ProblemeNiveau> verifieTileset(const ArrayMap& carte, sf::Vector2u taille_image);
 
+/// Why the image at `chemin` (relative to the folder the program runs in) cannot be loaded: "\"art/a.png\" does
+/// not exist, looked for in \"/home/me/jeu/art\"" when there is no such file, otherwise that SFML cannot read it.
+std::string raisonImageIllisible(const std::string& chemin);
+
 /// The game's checks of the level that `carte` read and, once it passes them, of its tileset image, whose
 /// size is `taille_image` (0 x 0 for an image that cannot be loaded): everything the game may refuse a level
 /// for before it starts, with the level's warnings.

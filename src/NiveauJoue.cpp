@@ -4,6 +4,7 @@
 
 #include "Demarrage.hpp"
 #include "LectureCarte.hpp"
+#include "ObstaclesCarte.hpp"
 #include "ValideNiveau.hpp"
 
 namespace {
@@ -68,6 +69,13 @@ std::string NiveauJoue::chargeCarte(const std::string& fichier, std::ostream& er
                             cote / static_cast<float>(m_carte.taille_tuile.y));
     m_plateau = std::make_unique<Plateau>(plateauCalcule(cote, cote, static_cast<int>(m_carte.largeur),
                                                          static_cast<int>(m_carte.hauteur), m_carte.presences));
+    // A start that the author placed must be one the hero can stand on; cell (1, 1) keeps the text level's
+    // leniency.
+    if (m_carte.a_depart) {
+        const long long bloquee = caseBloqueeAuDepart(m_carte);
+        if (bloquee >= 0)
+            return formateProbleme(affichable(m_carte.fichier), avisDepartBloque(m_carte, bloquee, true).probleme);
+    }
     return std::string();
 }
 

@@ -27,6 +27,21 @@ bool prepareHeros(Hero& perso) {
     return true;
 }
 
+// Puts the hero at the level's start, and the view and his place in it where the start-up sets them: as at
+// cell (1, 1), then as the view-follow rule leaves them after a walk from there to a start the author placed.
+void placeAuDepart(const NiveauJoue& niveau, Hero& perso, EtatBoucle& etat, sf::Vector2u fenetre) {
+    const EtatBoucle depart;
+    etat.view = depart.view;
+    etat.local_x = depart.local_x;
+    etat.local_y = depart.local_y;
+    perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
+    if (!niveau.aDepart())
+        return;
+    const Plateau& plateau = niveau.plateau();
+    suitVueJusquAuDepart(niveau.depart(), etat, plateau, fenetre);
+    perso.setPosition(niveau.depart().x * plateau.largeur_tile, niveau.depart().y * plateau.hauteur_tile);
+}
+
 // A game under way: the level, the hero and the loop state, and what watches the level's files.
 struct Jeu {
     std::string fichier;
@@ -61,12 +76,7 @@ void recharge(sf::RenderWindow& window, Jeu& jeu) {
     jeu.etat.cran_y = pas.cran_y;
     if (memes_pas && positionPermise(jeu.perso.getPosition(), plateau))
         return;
-    // Back to the start, the view and the hero's place in it as the start-up sets them.
-    jeu.perso.setPosition(demarrage::depart_heros, demarrage::depart_heros);
-    const EtatBoucle depart;
-    jeu.etat.view = depart.view;
-    jeu.etat.local_x = depart.local_x;
-    jeu.etat.local_y = depart.local_y;
+    placeAuDepart(*jeu.niveau, jeu.perso, jeu.etat, window.getSize());
 }
 
 // The frame loop, until the window is closed: a finished save of the level's files reloads it, then events go
@@ -106,8 +116,8 @@ int joue(sf::RenderWindow& window, const std::string& fichier, bool recharge) {
     Hero perso;
     if (!prepareHeros(perso))
         return -1;
-    const Plateau& plateau = niveau->plateau();
-    EtatBoucle etat = creeEtatBoucle(plateau.largeur_tile, plateau.hauteur_tile);
+    EtatBoucle etat = creeEtatBoucle(niveau->plateau().largeur_tile, niveau->plateau().hauteur_tile);
+    placeAuDepart(*niveau, perso, etat, window.getSize());
     Jeu jeu{fichier, std::move(niveau), perso, etat, nullptr};
     if (recharge) {
         jeu.surveillance = std::make_unique<SurveillanceFichiers>();

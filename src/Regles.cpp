@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 
@@ -330,5 +331,25 @@ void suitVue(Direction direction, float perso_x, float perso_y, EtatBoucle& etat
             etat.local_y = etat.local_y + 0.25f;
         break;
     }
+    }
+}
+
+void suitVueJusquAuDepart(sf::Vector2f depart, EtatBoucle& etat, const Plateau& plateau,
+                          sf::Vector2u taille_fenetre) {
+    // The hero's pixels as his sprite holds them, moved by the same float additions as an accepted step.
+    sf::Vector2f position(plateau.largeur_tile, plateau.hauteur_tile);
+    const long pas_x = std::lround((depart.x - 1.f) * 4.f);
+    const long pas_y = std::lround((depart.y - 1.f) * 4.f);
+    for (long k = 0; k < std::labs(pas_x); ++k) {
+        const Direction direction = pas_x > 0 ? Direction::Droite : Direction::Gauche;
+        suitVue(direction, position.x / plateau.largeur_tile, position.y / plateau.hauteur_tile, etat, plateau,
+                taille_fenetre);
+        position.x += pas_x > 0 ? etat.cran_x : -etat.cran_x;
+    }
+    for (long k = 0; k < std::labs(pas_y); ++k) {
+        const Direction direction = pas_y > 0 ? Direction::Bas : Direction::Haut;
+        suitVue(direction, position.x / plateau.largeur_tile, position.y / plateau.hauteur_tile, etat, plateau,
+                taille_fenetre);
+        position.y += pas_y > 0 ? etat.cran_y : -etat.cran_y;
     }
 }

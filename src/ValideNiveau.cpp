@@ -1,5 +1,7 @@
 #include "ValideNiveau.hpp"
 
+#include <filesystem>
+
 #include "TexteNiveau.hpp"
 
 #include <algorithm>
@@ -256,9 +258,7 @@ std::vector<ProblemeNiveau> verifieTileset(const ArrayMap& carte, sf::Vector2u t
     std::vector<ProblemeNiveau> problemes;
     const std::string chemin = cite(carte.m_chemin_tileset);
     if (taille_image.x == 0 && taille_image.y == 0) {
-        problemes.push_back(erreur(1, "tileset path",
-                                   chemin + " cannot be loaded, expected an image file that SFML reads "
-                                            "(PNG, JPEG, BMP, TGA, GIF, PSD, HDR or PIC)"));
+        problemes.push_back(erreur(1, "tileset path", raisonImageIllisible(carte.m_chemin_tileset)));
         return problemes;
     }
     const float largeur = static_cast<float>(taille_image.x);
@@ -336,4 +336,15 @@ std::string messageNiveauIntrouvable(const std::string& fichier, int erreur_syst
            dossier +
            ": the game reads its level relative to the folder it is started from, so start it from the "
            "folder that holds map/ and tilesets/";
+}
+
+std::string raisonImageIllisible(const std::string& chemin) {
+    std::error_code erreur;
+    const std::filesystem::path p(chemin);
+    if (!chemin.empty() && !std::filesystem::exists(p, erreur)) {
+        const std::filesystem::path dossier = std::filesystem::absolute(p, erreur).lexically_normal().parent_path();
+        return cite(chemin) + " does not exist, looked for in " + cite(dossier.string());
+    }
+    return cite(chemin) + " cannot be loaded, expected an image file that SFML reads (PNG, JPEG, BMP, TGA, GIF, PSD, "
+                          "HDR or PIC)";
 }

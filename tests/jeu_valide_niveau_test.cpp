@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
                "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" is 40 pixels wide, expected at least one "
                "tile width, 48 pixels\n"},
         CasJeu{"TilesetAbsent", texteNiveau({"tilesets/absent.png", 48, 48, 5, 5}), false, false,
-               "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" cannot be loaded, expected an image file"},
+               "map/base_map.txt:1: tileset path: \"tilesets/absent.png\" does not exist, looked for in "},
         CasJeu{"FeuilleDuHerosAbsente", texteNiveau({"tilesets/t.png", 48, 48, 5, 5}), false, true,
                "tilesets/Pelmur.png: hero sprite sheet: the image cannot be loaded, expected an image of at least "
                "72 x 128 pixels"}),
@@ -285,6 +285,30 @@ TEST(LigneCommandeJeu, AMapTheGameCannotPlayIsRefusedInOneLine) {
     EXPECT_EQ(execution.statut, 255) << execution.erreurs;
     EXPECT_EQ(lignesQuiCommencentPar(execution.erreurs, "cartes/infinie.tmx:"), 1) << execution.erreurs;
     EXPECT_NE(execution.erreurs.find("cartes/infinie.tmx:2: map: infinite, expected a map of fixed size"),
+              std::string::npos)
+        << execution.erreurs;
+}
+
+// A start the author placed on an obstacle is refused by the game, in one line naming the object.
+TEST(LigneCommandeJeu, ADepartOnABlockedCellIsRefusedInOneLine) {
+    DossierTemp dossier;
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    outils::ecritTileset(dossier.chemin() / "cartes" / "sol.png", 2, 1, sf::Vector2u(16, 16));
+    dossier.ecrit("cartes/c.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="6" height="5" tilewidth="16" tileheight="16">
+ <tileset firstgid="1" name="sol" tilewidth="16" tileheight="16" tilecount="2" columns="2">
+  <image source="sol.png" width="32" height="16"/>
+ </tileset>
+ <layer name="sol" width="6" height="5"><data encoding="csv">1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1</data></layer>
+ <objectgroup name="Collision" visible="0"><object id="1" x="36" y="36" width="4" height="4"/></objectgroup>
+ <objectgroup name="joueur"><object id="2" name="depart" x="32" y="28"><point/></object></objectgroup>
+</map>
+)");
+    const Execution execution = lanceJeu(dossier.chemin(), std::chrono::seconds(60), {"cartes/c.tmx"});
+    ASSERT_TRUE(execution.fini);
+    EXPECT_EQ(execution.statut, 255) << execution.erreurs;
+    EXPECT_NE(execution.erreurs.find("cartes/c.tmx:8: object \"depart\": the hero starts on blocked cell (2, 2), "
+                                     "expected a start on free cells"),
               std::string::npos)
         << execution.erreurs;
 }

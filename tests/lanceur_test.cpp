@@ -161,7 +161,7 @@ TEST_F(Lanceur, LeavesOtherMissingFilesToTheGame) {
     const Execution e =
         outils::execute(lanceur().string(), {}, dossier.chemin(), delai_max, outils::environnementSur(serveur.nom()));
     EXPECT_EQ(e.statut, 255) << e.erreurs;
-    EXPECT_NE(e.erreurs.find("map/base_map.txt:1: tileset path: \"art/absent.png\" cannot be loaded"),
+    EXPECT_NE(e.erreurs.find("map/base_map.txt:1: tileset path: \"art/absent.png\" does not exist, looked for in "),
               std::string::npos)
         << e.erreurs;
 }

@@ -131,12 +131,12 @@ INSTANTIATE_TEST_SUITE_P(
         CasCheck{"tileset that does not exist",
                  variante(0, "tiles/absent.png|48|48|4|3"),
                  1,
-                 {f + "1: tileset path: \"tiles/absent.png\" cannot be loaded"}},
+                 {f + "1: tileset path: \"tiles/absent.png\" does not exist, looked for in "}},
         // decor.png beside the level is not the one named: paths resolve from the working folder.
         CasCheck{"tileset path relative to the level's folder",
                  variante(0, "decor.png|48|48|4|3"),
                  1,
-                 {f + "1: tileset path: \"decor.png\" cannot be loaded"}},
+                 {f + "1: tileset path: \"decor.png\" does not exist, looked for in "}},
         CasCheck{"tile number that is not a number",
                  variante(2, "1|x|3|2"),
                  1,
@@ -540,7 +540,7 @@ INSTANTIATE_TEST_SUITE_P(
                  variante(0, "tiles/absent.png|48|48|4|3"),
                  {},
                  true,
-                 f + "1: tileset path: \"tiles/absent.png\" cannot be loaded"},
+                 f + "1: tileset path: \"tiles/absent.png\" does not exist, looked for in "},
         CasRefus{"image too large", niveau_fixture, {"--scale", "1000"}, true, "MAX"},
         CasRefus{"no X display", niveau_fixture, {}, false, "no X display"}),
     outils::nomDuCas<CasRefus>);

@@ -500,7 +500,7 @@ std::vector<CasRefus> casRefus() {
                              {"art.png\" width=\"96\" height=\"96\"", "art64.png\" width=\"128\" height=\"128\""}}),
          "cartes/c.tmx:2: hero start: pixel (48, 48) falls on column 0.75, row 0.75 with 64 x 64 tiles"},
         {"tileset image missing", "c.tmx", avec(carte_valide, {{"art.png", "absent.png"}}),
-         "cartes/c.tmx:4: tileset path: \"tilesets/absent.png\" cannot be loaded"},
+         "cartes/c.tmx:4: tileset path: \"tilesets/absent.png\" does not exist, looked for in "},
         {"level over the tileset image", "c.tmx", carte_valide, "LEVEL \"tilesets/art.png\" is the art tileset's image",
          "tilesets/art.png"},
         // The header's first field: a line end would end the header, a "|" the field.
@@ -548,6 +548,23 @@ TEST(RefusImport, TheBaseMapIsAccepted) {
     const Execution c = orpaNiveau(dossier.chemin(), {"check", "niveau.txt"});
     EXPECT_EQ(c.statut, 0) << resume(c);
     EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n" + c.sortie);
+}
+
+// The game reads a text level's tileset path from the folder it starts in: an import run from map/ writes a
+// path that climbs out of it, which the game started from the project root would not find; it is warned about.
+TEST(RefusImport, AnImportRunFromAnotherFolderThanTheGamesIsWarnedAbout) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    dossier.ecrit("cartes/c.tmx", carte_valide);
+    fs::create_directories(dossier.chemin() / "map");
+    const Execution e = orpaNiveau(dossier.chemin() / "map", {"import", "../cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_NE(e.erreurs.find("niveau.txt:1: warning: tileset path: \"../tilesets/art.png\" climbs out of \""),
+              std::string::npos)
+        << e.erreurs;
+    EXPECT_NE(e.erreurs.find("expected import run there (the project root"), std::string::npos) << e.erreurs;
+    const Execution racine = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(racine.erreurs.find("climbs out"), std::string::npos) << racine.erreurs;
 }
 
 // A level the game would refuse never takes the place of one it plays.
@@ -692,6 +709,34 @@ TEST(RefusExport, ALevelTheGameRefusesIsRefusedWithTheGamesMessages) {
     EXPECT_FALSE(fs::exists(dossier.chemin() / "carte.tmj"));
 }
 
+// An author's map is never replaced by less than it held: its objects, other layers and properties stay
+// unless --force says to lose them; a map export wrote itself is replaced freely.
+TEST(RefusExport, AnAuthorsMapIsKeptUnlessForced) {
+    outils::DossierTemp dossier;
+    const std::string niveau = ecritFixture(dossier, fixtures[0]);
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
+    std::string carte = outils::litFichier(dossier.chemin() / "carte.tmx");
+    carte.replace(carte.rfind("</map>"),
+                  6, " <objectgroup name=\"pnj\"><object id=\"90\" name=\"depart\" x=\"100\" y=\"100\"><point/></object>"
+                     "</objectgroup>\n</map>\n");
+    dossier.ecrit("carte.tmx", carte);
+    Execution e = orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(e.erreurs, "orpa-niveau: carte.tmx: holds object layer \"pnj\", which a level cannot hold, expected a "
+                         "map export wrote; nothing written (--force replaces it)\n");
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx"), carte);
+
+    dossier.ecrit("notes.tmx", "not a map at all");
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "notes.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "notes.tmx"), "not a map at all");
+
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx", "--force"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx").find("pnj"), std::string::npos);
+}
+
 // Never over a file it reads, and never over an author's image that is not the obstacle tile.
 TEST(RefusExport, NeverWritesOverWhatItReadsOrAnotherImage) {
     outils::DossierTemp dossier;
@@ -827,7 +872,7 @@ TEST_P(LigneDeCommande, UsageErrorsAndHelp) {
 INSTANTIATE_TEST_SUITE_P(
     OrpaNiveau, LigneDeCommande,
     ::testing::Values(
-        CasLigne{"export_help", {"export", "--help"}, 0, "usage: orpa-niveau export LEVEL MAP\n\n"},
+        CasLigne{"export_help", {"export", "--help"}, 0, "usage: orpa-niveau export LEVEL MAP [--force]\n\n"},
         CasLigne{"import_help", {"import", "--help"}, 0, "usage: orpa-niveau import MAP LEVEL\n\n"},
         CasLigne{"tool_help", {"--help"}, 0, "orpa-niveau import MAP LEVEL\n"},
         CasLigne{"import_swapped",

@@ -251,7 +251,7 @@ TEST(Validation, TilesetMustHoldOneTileWidth) {
     } cas[] = {
         {{0, 0},
          true,
-         "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" cannot be loaded, expected an image file"},
+         "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" does not exist, looked for in "},
         {{40, 40},
          true,
          "map/base_map.txt:1: tileset path: \"tilesets/etroit.png\" is 40 pixels wide, expected at least one tile "

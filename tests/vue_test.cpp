@@ -259,3 +259,39 @@ TEST(Redimensionnement, A800Sur600LaVueSuitUnPasPlusTardVersLaGauche) {
 }
 
 } // namespace
+
+// The first view of a hero whose map places him elsewhere than cell (1, 1): what the view-follow rule gives,
+// computed without a window, equals what a walk there through the real key-press handling gives.
+TEST(VueDeDepart, IsTheViewTheWalkFromCellOneOneGives) {
+    struct Cas {
+        int W, H;
+        sf::Vector2f depart;
+    };
+    const Cas cas[] = {{30, 20, {1.f, 1.f}},    {30, 20, {9.f, 1.f}},  {30, 20, {20.75f, 3.5f}},
+                       {30, 20, {28.f, 18.f}},  {30, 20, {5.5f, 17.25f}}, {15, 7, {13.f, 5.f}},
+                       {16, 8, {14.f, 6.f}},    {60, 40, {31.25f, 22.75f}}};
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::to_string(c.W) + " x " + std::to_string(c.H) + " from (" + std::to_string(c.depart.x) +
+                     ", " + std::to_string(c.depart.y) + ")");
+        Niveau n(c.W, c.H);
+        for (float x = 1.f; x < c.depart.x; x += 0.25f) {
+            n.attends(sf::milliseconds(150));
+            n.nouvelleTrame();
+            n.appui(sf::Keyboard::Right);
+        }
+        for (float y = 1.f; y < c.depart.y; y += 0.25f) {
+            n.attends(sf::milliseconds(150));
+            n.nouvelleTrame();
+            n.appui(sf::Keyboard::Down);
+        }
+        ASSERT_EQ(n.position(), c.depart);
+
+        const std::vector<bool> libres(static_cast<std::size_t>(c.W * c.H), false);
+        EtatBoucle calcule = creeEtatBoucle(48.f, 48.f);
+        suitVueJusquAuDepart(c.depart, calcule, plateauCalcule(48.f, 48.f, c.W, c.H, libres), fenetre_depart);
+        EXPECT_EQ(calcule.view.getCenter(), n.etat.view.getCenter());
+        EXPECT_EQ(calcule.view.getSize(), n.etat.view.getSize());
+        EXPECT_EQ(calcule.local_x, n.etat.local_x);
+        EXPECT_EQ(calcule.local_y, n.etat.local_y);
+    }
+}

@@ -72,6 +72,17 @@ struct CalqueCarte {
     std::vector<ObjetCarte> objets;      ///< an object layer's tile objects, in drawing order
 };
 
+/// Why a cell is blocked, one bit per source, and whether it shows a tile that blocks.
+namespace raison_obstacle {
+constexpr std::uint8_t propriete = 1;        ///< a tile whose bool bloque, or a property orpa.bloque names, is true
+constexpr std::uint8_t forme_tuile = 2;      ///< a collision shape drawn on a tile in Tiled
+constexpr std::uint8_t calque_objets = 4;    ///< a shape on the object layer obstacles or collision(s)
+constexpr std::uint8_t calque_obstacles = 8; ///< a tile on the tile layer obstacles
+constexpr std::uint8_t sources = 15;
+/// Not a source: the cell shows, on a drawn layer, a tile that blocks (by property or shape).
+constexpr std::uint8_t montre_bloquante = 16;
+} // namespace raison_obstacle
+
 /// The level as the game plays it.
 struct Carte {
     std::string fichier;                ///< the file it was read from
@@ -83,6 +94,10 @@ struct Carte {
     std::vector<TilesetCarte> tilesets; ///< by increasing first gid
     std::vector<CalqueCarte> calques;   ///< the layers drawn, in drawing order
     std::vector<bool> presences;        ///< W x H, row by row: true where the hero is blocked
+    std::vector<std::uint8_t> raisons;  ///< W x H, row by row: the raison_obstacle bits of each cell
+    bool a_depart = false;              ///< whether an object named depart places the hero
+    sf::Vector2f depart{1.f, 1.f};      ///< the hero's top-left corner at the start, in cells, on quarters
+    int ligne_depart = 0;               ///< the line of the object depart, 0 in JSON
     bool droite_a_gauche = false;       ///< a render order that draws each row from the right
     bool bas_en_haut = false;           ///< a render order that draws the rows from the bottom
     /// Whether the map has a background colour. Not drawn, as Tiled's tmxrasterizer does not draw it either.

@@ -8,6 +8,7 @@
 #include "LectureTmj.hpp"
 #include "LectureTmx.hpp"
 #include "LimitesNiveau.hpp"
+#include "ObstaclesCarte.hpp"
 
 namespace fs = std::filesystem;
 
@@ -56,6 +57,9 @@ public:
         const bool lu = estXml(contenu) ? litTmx(std::move(contenu), m_fichier, m_lue, m_avis)
                                         : litTmj(contenu, m_fichier, m_lue, m_avis);
         if (!lu || !verifieEntete() || !litTilesets() || !litCalques())
+            return false;
+        marqueObstacles(m_lue, m_carte, m_avis);
+        if (!placeDepart(m_lue, m_carte, m_avis))
             return false;
         return !contientRefus(m_avis);
     }
@@ -112,6 +116,7 @@ private:
         m_carte.bas_en_haut = m_lue.ordre_rendu == "right-up" || m_lue.ordre_rendu == "left-up";
         m_carte.a_fond = litCle(m_lue.couleur_fond, m_carte.fond);
         m_carte.presences.assign(static_cast<std::size_t>(W * H), false);
+        m_carte.raisons.assign(static_cast<std::size_t>(W * H), 0);
         return true;
     }
 
@@ -174,7 +179,6 @@ private:
         }
         std::stable_sort(m_carte.tilesets.begin(), m_carte.tilesets.end(),
                          [](const TilesetCarte& a, const TilesetCarte& b) { return a.premier_gid < b.premier_gid; });
-        prepareBloquants();
         return true;
     }
 
@@ -233,26 +237,6 @@ private:
         return true;
     }
 
-    // The gids (flags cleared) whose tile has its bool property bloque set, as a table: a map's layers may hold
-    // millions of cells, each looked up.
-    void prepareBloquants() {
-        for (const TilesetCarte& t : m_carte.tilesets)
-            for (const std::uint32_t local : t.bloquantes) {
-                const std::uint64_t gid = std::uint64_t(t.premier_gid) + local;
-                // Only where this tileset holds the gid: a later tileset's first gid takes it over.
-                if (gid > 0x0FFFFFFFu || tilesetDe(m_carte, static_cast<std::uint32_t>(gid)) != &t)
-                    continue;
-                if (gid >= m_bloquants.size())
-                    m_bloquants.resize(static_cast<std::size_t>(gid) + 1, false);
-                m_bloquants[static_cast<std::size_t>(gid)] = true;
-            }
-    }
-
-    bool bloque(std::uint32_t gid) const {
-        const std::uint32_t nu = gid & ~drapeaux_gid::tous;
-        return nu < m_bloquants.size() && m_bloquants[nu];
-    }
-
     // Whether some tileset holds `gid`: every gid from the first tileset's first one on belongs to one.
     bool aUnTileset(std::uint32_t gid) const {
         const std::uint32_t nu = gid & ~drapeaux_gid::tous;
@@ -296,8 +280,10 @@ private:
         for (std::size_t k = 0; k < gids.size(); ++k) {
             if (gids[k] == 0)
                 continue;
-            if (obstacles || bloque(gids[k]))
+            if (obstacles) {
                 m_carte.presences[k] = true;
+                m_carte.raisons[k] |= raison_obstacle::calque_obstacles;
+            }
             if (!aUnTileset(gids[k]))
                 ++sans_tileset;
         }
@@ -399,7 +385,6 @@ private:
     Carte& m_carte;
     std::vector<AvisTiled>& m_avis;
     CarteTiled m_lue;
-    std::vector<bool> m_bloquants; ///< by gid, flags cleared
 };
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "RenduCarte.hpp"
+#include "ValideNiveau.hpp"
 
 #include <SFML/Graphics/Image.hpp>
 #include <SFML/Graphics/Transform.hpp>
@@ -57,10 +58,7 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
     const auto charge_image = [&](const std::string& chemin, bool a_cle, sf::Color cle, const std::string& lieu,
                                   std::unique_ptr<sf::Texture>& texture, sf::Image& image) {
         if (!litImage(chemin, image)) {
-            avis.push_back(refusTiled(carte.fichier, 0, lieu,
-                                      "image " + cite(chemin) +
-                                          " cannot be loaded, expected an image file that SFML reads (PNG, JPEG, "
-                                          "BMP, TGA, GIF, PSD, HDR or PIC)"));
+            avis.push_back(refusTiled(carte.fichier, 0, lieu, "image " + raisonImageIllisible(chemin)));
             return false;
         }
         const sf::Vector2u taille = image.getSize();

@@ -63,6 +63,33 @@ struct AnimationTiled {
     std::vector<ImageAnimationTiled> images;
 };
 
+/// A custom property as Tiled writes it: its type ("string" when the file does not say) and its value as text
+/// ("true" or "false" for a bool).
+struct ProprieteTiled {
+    std::string nom;
+    std::string type = "string";
+    std::string valeur;
+    int ligne = 0; ///< 0 in JSON
+};
+
+/// What an object is, when it shows no tile.
+enum class FormeObjet { rectangle, ellipse, point, polygone, polyligne, texte };
+
+/// An object of an object layer, or of a tile's collision shapes: one showing a tile (gid other than 0) or a
+/// shape.
+struct ObjetTiled {
+    std::uint32_t gid = 0;     ///< the tile it shows with its flip flags, 0 for a shape, a point or a text
+    double x = 0, y = 0;       ///< its position in pixels: a tile object's bottom-left corner
+    double largeur = 0, hauteur = 0;
+    double rotation = 0;       ///< degrees, clockwise
+    bool visible = true;
+    bool modele = false;       ///< made from a template, whose file is not read
+    int ligne = 0;
+    std::string nom;
+    FormeObjet forme = FormeObjet::rectangle;
+    std::vector<std::pair<double, double>> points; ///< a polygon's or polyline's, relative to (x, y)
+};
+
 /// A tileset as the map names it, and once read (embedded in the map or from its own file) what it holds.
 struct TilesetTiled {
     std::uint32_t premier_gid = 0;
@@ -83,6 +110,11 @@ struct TilesetTiled {
     std::vector<std::uint32_t> tuiles_bloque; ///< local ids whose bool property "bloque" is true
     std::vector<std::string> types_bloque;    ///< the type (Tiled 1.8's name of a tile) of each of them
     std::vector<AvisTiled> avis;              ///< what reading its tiles' properties had to say
+    /// Every custom property of its tiles, with the tile's local id.
+    std::vector<std::pair<std::uint32_t, ProprieteTiled>> proprietes_tuiles;
+    /// The collision shapes drawn on its tiles in Tiled's collision editor, with the tile's local id; in the
+    /// tile's own pixels.
+    std::vector<std::pair<std::uint32_t, std::vector<ObjetTiled>>> formes_tuiles;
 
     // What drawing its tiles needs, as Tiled draws them.
     std::int64_t colonnes = -1;             ///< tiles in one row of its image, -1 when the file does not say
@@ -103,16 +135,6 @@ enum class SorteCalque { tuiles, objets, image };
 using DecodeurCalque = std::function<bool(std::size_t largeur, std::size_t hauteur, std::vector<std::uint32_t>& gids,
                                           std::string& erreur)>;
 
-/// An object of an object layer, as far as drawing needs it: one showing a tile (gid other than 0) or a shape.
-struct ObjetTiled {
-    std::uint32_t gid = 0;     ///< the tile it shows with its flip flags, 0 for a shape, a point or a text
-    double x = 0, y = 0;       ///< its position in pixels: a tile object's bottom-left corner
-    double largeur = 0, hauteur = 0;
-    double rotation = 0;       ///< degrees, clockwise
-    bool visible = true;
-    bool modele = false;       ///< made from a template, whose file is not read
-    int ligne = 0;
-};
 
 struct CalqueTiled {
     SorteCalque sorte = SorteCalque::tuiles;
@@ -151,12 +173,16 @@ struct CarteTiled {
     std::vector<CalqueTiled> calques;   ///< in drawing order, groups flattened
     std::string ordre_rendu;            ///< the render order, empty for Tiled's default (right-down)
     std::string couleur_fond;           ///< the background colour as written ("#rrggbb"), empty when none
+    std::vector<ProprieteTiled> proprietes; ///< the map's custom properties
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest
 /// level the game plays, takes 20 to 30 MB with its two layers in CSV. Larger files are refused before they
 /// are parsed, since a parsed XML or JSON document takes many times its file's size.
 constexpr std::int64_t octets_max_carte = 64 * 1024 * 1024;
+
+/// The most points a polygon or polyline keeps; further points are dropped. No shape drawn in Tiled has as many.
+constexpr std::size_t points_max_forme = 4096;
 
 /// How deep groups (TMX) or JSON values may nest: deeper is no map Tiled saves, and is refused.
 constexpr int profondeur_max_carte = 64;

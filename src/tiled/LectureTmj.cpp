@@ -146,6 +146,50 @@ std::string texteOu(const json& objet, const char* cle, const char* defaut) {
     return it->is_string() ? it->get<std::string>() : "?";
 }
 
+// An object of an object layer; a gid that is no whole number reads as a shape.
+ObjetTiled litObjet(const json& objet) {
+    ObjetTiled o;
+    const auto gid = objet.find("gid");
+    if (gid != objet.end() && gid->is_number_unsigned() && gid->get<std::uint64_t>() <= 0xFFFFFFFFu)
+        o.gid = static_cast<std::uint32_t>(gid->get<std::uint64_t>());
+    o.x = Membres::reel(objet, "x", 0.0);
+    o.y = Membres::reel(objet, "y", 0.0);
+    o.largeur = Membres::reel(objet, "width", 0.0);
+    o.hauteur = Membres::reel(objet, "height", 0.0);
+    o.rotation = Membres::reel(objet, "rotation", 0.0);
+    o.visible = Membres::booleen(objet, "visible", true);
+    o.modele = objet.contains("template");
+    o.nom = texteOu(objet, "name", "");
+    if (Membres::booleen(objet, "ellipse", false))
+        o.forme = FormeObjet::ellipse;
+    else if (Membres::booleen(objet, "point", false))
+        o.forme = FormeObjet::point;
+    else if (objet.contains("text"))
+        o.forme = FormeObjet::texte;
+    for (const char* cle : {"polygon", "polyline"}) {
+        const json& points = tableau(objet, cle);
+        if (points.empty())
+            continue;
+        o.forme = std::string_view(cle) == "polygon" ? FormeObjet::polygone : FormeObjet::polyligne;
+        for (const json& p : points) {
+            if (!p.is_object() || o.points.size() >= points_max_forme)
+                break;
+            o.points.emplace_back(Membres::reel(p, "x", 0.0), Membres::reel(p, "y", 0.0));
+        }
+    }
+    return o;
+}
+
+// A custom property's value as text, a bool's as "true" or "false".
+ProprieteTiled propriete(const json& p) {
+    ProprieteTiled lue;
+    lue.nom = texteOu(p, "name", "");
+    lue.type = texteOu(p, "type", "string");
+    const json valeur = p.value("value", json());
+    lue.valeur = valeur.is_string() ? valeur.get<std::string>() : valeur.dump();
+    return lue;
+}
+
 void litDefinitionTileset(const json& objet, const std::string& fichier, TilesetTiled& tileset,
                           std::vector<AvisTiled>& refus) {
     Membres membres(fichier, refus);
@@ -187,6 +231,18 @@ void litDefinitionTileset(const json& objet, const std::string& fichier, Tileset
         }
         if (!animation.images.empty())
             tileset.animations.push_back(std::move(animation));
+        if (id >= 0 && id <= 0x0FFFFFFF) {
+            std::vector<ObjetTiled> formes;
+            if (const auto groupe = tuile.find("objectgroup"); groupe != tuile.end() && groupe->is_object())
+                for (const json& o : tableau(*groupe, "objects"))
+                    if (o.is_object())
+                        formes.push_back(litObjet(o));
+            if (!formes.empty())
+                tileset.formes_tuiles.emplace_back(static_cast<std::uint32_t>(id), std::move(formes));
+            for (const json& p : tableau(tuile, "properties"))
+                if (p.is_object())
+                    tileset.proprietes_tuiles.emplace_back(static_cast<std::uint32_t>(id), propriete(p));
+        }
         for (const json& propriete : tableau(tuile, "properties")) {
             if (!propriete.is_object() || propriete.value("name", json()) != "bloque" || id < 0 || id > 0x0FFFFFFF)
                 continue;
@@ -267,21 +323,6 @@ struct Heritage {
     bool parallaxe = false;
 };
 
-// An object of an object layer; a gid that is no whole number reads as a shape.
-ObjetTiled litObjet(const json& objet) {
-    ObjetTiled o;
-    const auto gid = objet.find("gid");
-    if (gid != objet.end() && gid->is_number_unsigned() && gid->get<std::uint64_t>() <= 0xFFFFFFFFu)
-        o.gid = static_cast<std::uint32_t>(gid->get<std::uint64_t>());
-    o.x = Membres::reel(objet, "x", 0.0);
-    o.y = Membres::reel(objet, "y", 0.0);
-    o.largeur = Membres::reel(objet, "width", 0.0);
-    o.hauteur = Membres::reel(objet, "height", 0.0);
-    o.rotation = Membres::reel(objet, "rotation", 0.0);
-    o.visible = Membres::booleen(objet, "visible", true);
-    o.modele = objet.contains("template");
-    return o;
-}
 
 // Tiled reads a JSON layer without "visible" as hidden and one without "opacity" as transparent.
 void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Heritage& heritage, CarteTiled& carte,
@@ -372,6 +413,9 @@ bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& ca
     carte.ordre_rendu = texteOu(racine, "renderorder", "");
     carte.couleur_fond = texteOu(racine, "backgroundcolor", "");
 
+    for (const json& p : tableau(racine, "properties"))
+        if (p.is_object())
+            carte.proprietes.push_back(propriete(p));
     for (const json& propriete : tableau(racine, "properties")) {
         if (!propriete.is_object() || propriete.value("name", json()) != "orpa.tileset")
             continue;

@@ -1,8 +1,10 @@
 #include "LectureTmx.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string_view>
 
 #include <pugixml.hpp>
@@ -110,6 +112,50 @@ std::string valeurPropriete(const pugi::xml_node& propriete) {
     return a ? a.value() : propriete.text().get();
 }
 
+// An object of an object layer; a gid that is no number reads as a shape.
+ObjetTiled litObjet(const DocumentXml& doc, const pugi::xml_node& noeud) {
+    ObjetTiled objet;
+    std::uint32_t gid = 0;
+    if (litGid(noeud.attribute("gid").value(), gid))
+        objet.gid = gid;
+    objet.x = Attributs::reel(noeud, "x", 0.0);
+    objet.y = Attributs::reel(noeud, "y", 0.0);
+    objet.largeur = Attributs::reel(noeud, "width", 0.0);
+    objet.hauteur = Attributs::reel(noeud, "height", 0.0);
+    objet.rotation = Attributs::reel(noeud, "rotation", 0.0);
+    objet.visible = std::string_view(noeud.attribute("visible").as_string("1")) != "0";
+    objet.modele = !std::string_view(noeud.attribute("template").value()).empty();
+    objet.ligne = doc.ligneDe(noeud);
+    objet.nom = noeud.attribute("name").value();
+    if (noeud.child("ellipse"))
+        objet.forme = FormeObjet::ellipse;
+    else if (noeud.child("point"))
+        objet.forme = FormeObjet::point;
+    else if (noeud.child("text"))
+        objet.forme = FormeObjet::texte;
+    const pugi::xml_node polygone = noeud.child("polygon");
+    const pugi::xml_node polyligne = noeud.child("polyline");
+    if (polygone || polyligne) {
+        objet.forme = polygone ? FormeObjet::polygone : FormeObjet::polyligne;
+        // "x,y x,y ...": a pair that does not read as two numbers ends the list.
+        std::istringstream points((polygone ? polygone : polyligne).attribute("points").value());
+        std::string paire;
+        while (points >> paire && objet.points.size() < points_max_forme) {
+            const std::size_t virgule = paire.find(',');
+            char* fin = nullptr;
+            const double x = std::strtod(paire.c_str(), &fin);
+            if (virgule == std::string::npos || fin != paire.c_str() + virgule)
+                break;
+            const char* y_texte = paire.c_str() + virgule + 1;
+            const double y = std::strtod(y_texte, &fin);
+            if (fin == y_texte || *fin != '\0' || !std::isfinite(x) || !std::isfinite(y))
+                break;
+            objet.points.emplace_back(x, y);
+        }
+    }
+    return objet;
+}
+
 // What a tileset holds, embedded in a map or in its own file.
 void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, const std::string& fichier,
                           TilesetTiled& tileset, std::vector<AvisTiled>& refus) {
@@ -154,11 +200,27 @@ void litDefinitionTileset(const DocumentXml& doc, const pugi::xml_node& noeud, c
             if (!a.images.empty())
                 tileset.animations.push_back(std::move(a));
         }
+        std::int64_t id_tuile = -1;
+        attributs.entier(tuile, "id", lieu, id_tuile);
+        if (id_tuile >= 0 && id_tuile <= 0x0FFFFFFF) {
+            std::vector<ObjetTiled> formes;
+            for (const pugi::xml_node objet : tuile.child("objectgroup").children("object"))
+                formes.push_back(litObjet(doc, objet));
+            if (!formes.empty())
+                tileset.formes_tuiles.emplace_back(static_cast<std::uint32_t>(id_tuile), std::move(formes));
+        }
         for (const pugi::xml_node propriete : tuile.child("properties").children("property")) {
+            if (id_tuile >= 0 && id_tuile <= 0x0FFFFFFF) {
+                ProprieteTiled p;
+                p.nom = propriete.attribute("name").value();
+                p.type = propriete.attribute("type").as_string("string");
+                p.valeur = valeurPropriete(propriete);
+                p.ligne = doc.ligneDe(propriete);
+                tileset.proprietes_tuiles.emplace_back(static_cast<std::uint32_t>(id_tuile), std::move(p));
+            }
             if (std::string_view(propriete.attribute("name").value()) != "bloque")
                 continue;
-            std::int64_t id = -1;
-            attributs.entier(tuile, "id", lieu, id);
+            const std::int64_t id = id_tuile;
             const std::string type = propriete.attribute("type").value();
             const std::string valeur = valeurPropriete(propriete);
             const std::string ou = lieu + ": tile " + std::to_string(id);
@@ -241,22 +303,6 @@ struct Heritage {
     bool parallaxe = false;
 };
 
-// An object of an object layer; a gid that is no number reads as a shape.
-ObjetTiled litObjet(const DocumentXml& doc, const pugi::xml_node& noeud) {
-    ObjetTiled objet;
-    std::uint32_t gid = 0;
-    if (litGid(noeud.attribute("gid").value(), gid))
-        objet.gid = gid;
-    objet.x = Attributs::reel(noeud, "x", 0.0);
-    objet.y = Attributs::reel(noeud, "y", 0.0);
-    objet.largeur = Attributs::reel(noeud, "width", 0.0);
-    objet.hauteur = Attributs::reel(noeud, "height", 0.0);
-    objet.rotation = Attributs::reel(noeud, "rotation", 0.0);
-    objet.visible = std::string_view(noeud.attribute("visible").as_string("1")) != "0";
-    objet.modele = !std::string_view(noeud.attribute("template").value()).empty();
-    objet.ligne = doc.ligneDe(noeud);
-    return objet;
-}
 
 bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& parent, const Heritage& heritage,
                 int profondeur, CarteTiled& carte, std::vector<AvisTiled>& refus) {
@@ -350,6 +396,12 @@ bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, st
     carte.couleur_fond = racine.attribute("backgroundcolor").value();
 
     for (const pugi::xml_node propriete : racine.child("properties").children("property")) {
+        ProprieteTiled p;
+        p.nom = propriete.attribute("name").value();
+        p.type = propriete.attribute("type").as_string("string");
+        p.valeur = valeurPropriete(propriete);
+        p.ligne = doc->ligneDe(propriete);
+        carte.proprietes.push_back(std::move(p));
         if (std::string_view(propriete.attribute("name").value()) != "orpa.tileset")
             continue;
         carte.a_chemin_tileset = true;

@@ -118,14 +118,17 @@ Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool
                                 avec_arrivees);
 }
 
-Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees) {
+Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees, sf::Vector2f depart) {
     Accessibilite a;
     const std::int64_t W = carte.largeur;
     const std::int64_t H = carte.hauteur;
     Treillis& t = a.treillis;
     const bool exact_x = axe(carte.largeur_tile, W, t.colonnes, t.i0, t.pas_x);
     const bool exact_y = axe(carte.hauteur_tile, H, t.lignes, t.j0, t.pas_y);
-    a.exacte = exact_x && exact_y;
+    t.i_depart = t.i0 + static_cast<std::int64_t>(std::lround((depart.x - 1.f) * 4.f));
+    t.j_depart = t.j0 + static_cast<std::int64_t>(std::lround((depart.y - 1.f) * 4.f));
+    a.exacte = exact_x && exact_y && t.i_depart >= 0 && t.i_depart < t.colonnes && t.j_depart >= 0 &&
+               t.j_depart < t.lignes;
     if (!a.exacte)
         return a;
 
@@ -137,8 +140,8 @@ Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees) {
     // Breadth first: the queue holds only the frontier, a few rows' worth, however large the level.
     std::deque<std::uint32_t> a_voir;
     const auto index = [&](std::int64_t i, std::int64_t j) { return static_cast<std::uint32_t>(i + t.colonnes * j); };
-    a.positions[index(t.i0, t.j0)] = true;
-    a_voir.push_back(index(t.i0, t.j0));
+    a.positions[index(t.i_depart, t.j_depart)] = true;
+    a_voir.push_back(index(t.i_depart, t.j_depart));
     while (!a_voir.empty()) {
         const std::uint32_t k = a_voir.front();
         a_voir.pop_front();
@@ -207,7 +210,7 @@ Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees) {
 std::vector<Direction> cheminVers(const Accessibilite& analyse, std::int64_t i, std::int64_t j) {
     std::vector<Direction> chemin;
     const Treillis& t = analyse.treillis;
-    while (i != t.i0 || j != t.j0) {
+    while (i != t.i_depart || j != t.j_depart) {
         const Direction d = analyse.arrivees[static_cast<std::size_t>(i + t.colonnes * j)];
         chemin.push_back(d);
         for (const auto& p : pas_possibles)

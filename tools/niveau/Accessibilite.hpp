@@ -20,8 +20,10 @@
 struct Treillis {
     std::int64_t colonnes = 0; ///< positions across
     std::int64_t lignes = 0;   ///< positions down
-    std::int64_t i0 = 0;       ///< column of the start
-    std::int64_t j0 = 0;       ///< row of the start
+    std::int64_t i0 = 0;       ///< column of pixel 48, the text level's start
+    std::int64_t j0 = 0;       ///< row of pixel 48, the text level's start
+    std::int64_t i_depart = 0; ///< column of the hero's start
+    std::int64_t j_depart = 0; ///< row of the hero's start
     double pas_x = 0.0;        ///< one step across, in pixels
     double pas_y = 0.0;        ///< one step down, in pixels
 
@@ -60,8 +62,10 @@ sf::FloatRect boiteHeros(sf::Vector2f position);
 Accessibilite analyseAccessibilite(const ArrayMap& carte, const std::vector<bool>& presences,
                                    bool avec_arrivees = false);
 
-/// The same search on the plateau `carte` (its cell size, W, H, presence grid and overlap test).
-Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees = false);
+/// The same search on the plateau `carte` (its cell size, W, H, presence grid and overlap test), from the
+/// hero's top-left corner on `depart` (in cells, on quarters): cell (1, 1) unless a map places him.
+Accessibilite analyseAccessibilite(const Plateau& carte, bool avec_arrivees = false,
+                                   sf::Vector2f depart = sf::Vector2f(1.f, 1.f));
 
 /// The steps from the start to the reached position (i, j), found again from `arrivees`.
 std::vector<Direction> cheminVers(const Accessibilite& analyse, std::int64_t i, std::int64_t j);

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "ArrayMap.hpp"
+#include "CarteTiled.hpp"
+#include "FichierTiled.hpp"
+#include "LectureTmj.hpp"
+#include "LectureTmx.hpp"
 #include "CatalogueTiled.hpp"
 #include "Demarrage.hpp"
 #include "EcritureSure.hpp"
@@ -21,9 +25,9 @@
 
 namespace fs = std::filesystem;
 
-const char* const usage_export = "usage: orpa-niveau export LEVEL MAP";
+const char* const usage_export = "usage: orpa-niveau export LEVEL MAP [--force]";
 
-const char* const aide_export = R"(usage: orpa-niveau export LEVEL MAP
+const char* const aide_export = R"(usage: orpa-niveau export LEVEL MAP [--force]
 
 Writes the level LEVEL as a map of the Tiled map editor, MAP ending in .tmx (XML) or .tmj (JSON),
 that Tiled opens as it is: orthogonal, W x H cells of the level's tile size, a layer "tiles" with the
@@ -40,13 +44,51 @@ keeps the header's tileset path exactly as written, for import.
 
 Refused: a tile number that a Tiled map cannot hold (negative, or beyond the tileset's last tile), a
 tileset image shorter than one tile, a tileset path that is not UTF-8 text or holds control
-characters, and a MAP that is one of the files read. Warned: free cells whose tile the catalogue
+characters, a MAP that is one of the files read, and a MAP already there that holds what a level
+cannot hold (object, image or group layers, tile layers other than "tiles" and "obstacles", map
+properties other than orpa.tileset), or that is no map, unless --force is given. Warned: free cells whose tile the catalogue
 marks bloque, which an import would block.
 
 Exit status: 0 when the map is written, 1 when the level is refused or a file cannot be written.
 )";
 
 namespace {
+
+// What the map already at `chemin` holds that a level cannot hold, and that writing a level over it would lose;
+// empty when there is no file there or nothing to lose.
+std::string ceQuiSeraitPerdu(const std::string& chemin) {
+    std::error_code erreur;
+    if (!fs::exists(chemin, erreur))
+        return "";
+    std::string contenu, raison;
+    if (!litFichierTiled(chemin, contenu, raison))
+        return raison;
+    CarteTiled carte;
+    std::vector<AvisTiled> avis;
+    const std::size_t debut = contenu.find_first_not_of(" \t\r\n");
+    const bool lue = debut != std::string::npos && contenu[debut] == '<'
+                         ? litTmx(std::move(contenu), chemin, carte, avis)
+                         : litTmj(contenu, chemin, carte, avis);
+    if (!lue)
+        return "is no map Tiled saved";
+    std::vector<std::string> perdu;
+    for (const CalqueTiled& c : carte.calques)
+        if (c.sorte != SorteCalque::tuiles)
+            perdu.push_back((c.sorte == SorteCalque::objets ? "object layer " : "image layer ") + cite(c.nom));
+        else if (c.nom != "tiles" && c.nom != "obstacles")
+            perdu.push_back("tile layer " + cite(c.nom));
+    for (const ProprieteTiled& p : carte.proprietes)
+        if (p.nom != "orpa.tileset")
+            perdu.push_back("map property " + cite(p.nom));
+    if (perdu.empty())
+        return "";
+    std::string liste;
+    for (std::size_t k = 0; k < perdu.size() && k < 3; ++k)
+        liste += (k ? ", " : "") + perdu[k];
+    if (perdu.size() > 3)
+        liste += " and " + std::to_string(perdu.size() - 3) + " more";
+    return "holds " + liste;
+}
 
 // Cells named one by one before the rest are counted.
 constexpr std::size_t cellules_nommees = 5;
@@ -147,6 +189,12 @@ int commandeExport(const OptionsExport& options) {
     const std::string sur_une_entree = sortieSurUneEntree(sortie, entrees);
     if (!sur_une_entree.empty())
         return refuse("export", "MAP " + sur_une_entree);
+    if (!options.force) {
+        const std::string perdu = ceQuiSeraitPerdu(sortie);
+        if (!perdu.empty())
+            return refuse(sortie, perdu + (perdu.rfind("holds ", 0) == 0 ? ", which a level cannot hold" : "") +
+                                      ", expected a map export wrote; nothing written (--force replaces it)");
+    }
 
     // The game's own reading and checks first: a level it refuses is no map.
     const sf::Vector2u image = tailleTileset(carte);

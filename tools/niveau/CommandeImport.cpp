@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ArrayMap.hpp"
+#include "Demarrage.hpp"
 #include "EcritureSure.hpp"
 #include "ImportTiled.hpp"
 #include "RapportNiveau.hpp"
@@ -19,7 +20,8 @@ const char* const aide_import = R"(usage: orpa-niveau import MAP LEVEL
 
 Writes the level file LEVEL from MAP, a map saved by the Tiled map editor (.tmx, .tmj or .json),
 then checks LEVEL exactly as check does and prints the same report. Run it from the folder the game
-runs from: the level's tileset path is relative to it.
+runs from: the level's tileset path is relative to it, and a path that climbs out of it ("../") is
+warned about.
 
   tiles      the tile layer named "tiles", or the only tile layer; every cell holds a tile, all from
              one tileset cut from one image in tiles of the map's size, no margin or spacing
@@ -106,5 +108,17 @@ int commandeImport(const OptionsImport& options) {
     // The level just written, reported exactly as `check` reports it, from what was read and checked before
     // the rename.
     std::cout << niveau << ": written from " << carte << std::endl;
+    // The game reads a text level's tileset path from the folder it starts in, and import writes it from the
+    // folder it runs in: a path that climbs out of that folder is the sign of an import run elsewhere, such
+    // as from map/, which the game started from the project root would not resolve.
+    if (importe.chemin_tileset.rfind("../", 0) == 0)
+        std::cerr << formateProbleme(niveau, ::texte_niveau::avertissement(
+                                                 1, "tileset path",
+                                                 cite(importe.chemin_tileset) + " climbs out of " +
+                                                     cite(dossierCourant()) +
+                                                     ", the folder import ran in; the game reads it from the folder "
+                                                     "it starts in, expected import run there (the project root, "
+                                                     "for map/ and tilesets/ side by side)"))
+                  << "\n";
     return rapporteNiveau(niveau, ecrit, taille_image, rapportNiveau(ecrit, taille_image, std::move(problemes)), false);
 }

@@ -76,14 +76,17 @@ int commandePreviewCarte(const OptionsPreview& options) {
     cible.setView(sf::View(sf::FloatRect(0.f, 0.f, largeur, hauteur)));
     rendu.dessine(cible);
     if (!options.sans_marques) {
-        // The level the game plays: cells of 48 x 48 world pixels, the hero's start on cell (1, 1).
+        // The level the game plays: cells of 48 x 48 world pixels, the hero's start where the map puts him.
         const float cote = static_cast<float>(demarrage::cote_heros);
         const Plateau plateau = plateauCalcule(cote, cote, static_cast<int>(carte.largeur),
                                                static_cast<int>(carte.hauteur), carte.presences);
-        const Accessibilite analyse = analyseAccessibilite(plateau);
+        const Accessibilite analyse = analyseAccessibilite(plateau, false, carte.depart);
         const float tw = static_cast<float>(carte.taille_tuile.x), th = static_cast<float>(carte.taille_tuile.y);
-        dessineMarques(cible, carte.largeur, carte.hauteur, tw, th, carte.presences, &analyse, PlageCases{1, 1, 1, 1},
-                       sf::FloatRect(tw, th, tw, th));
+        const PlageCases depart{static_cast<int>(carte.depart.x), static_cast<int>(carte.depart.y),
+                                static_cast<int>(std::ceil(carte.depart.x + 1.f)) - 1,
+                                static_cast<int>(std::ceil(carte.depart.y + 1.f)) - 1};
+        dessineMarques(cible, carte.largeur, carte.hauteur, tw, th, carte.presences, &analyse, depart,
+                       sf::FloatRect(carte.depart.x * tw, carte.depart.y * th, tw, th));
     }
     cible.display();
 

@@ -80,6 +80,7 @@ int commandePreviewCarte(const OptionsPreview& options);
 struct OptionsExport {
     std::string niveau;
     std::string carte;
+    bool force = false; ///< replace a map that holds what a level cannot hold
 };
 extern const char* const aide_export;
 extern const char* const usage_export;

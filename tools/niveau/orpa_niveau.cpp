@@ -17,7 +17,7 @@ const char* const usage_outil = "usage: orpa-niveau check [--strict] FILE... | p
 
 const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
        orpa-niveau preview FILE OUT.png [--scale S]
-       orpa-niveau export LEVEL MAP
+       orpa-niveau export LEVEL MAP [--force]
        orpa-niveau import MAP LEVEL
        orpa-niveau [check | preview | export | import] --help
        orpa-niveau --version
@@ -120,6 +120,7 @@ int main(int argc, char* argv[]) {
     commande_export->add_option("MAP", export_.carte)
         ->required()
         ->check(fichierCarte({".tmx", ".tmj"}, "a path ending in .tmx or .tmj"));
+    commande_export->add_flag("--force", export_.force);
 
     OptionsImport import;
     CLI::App* const commande_import = outil.add_subcommand("import", "write the level a Tiled map describes");

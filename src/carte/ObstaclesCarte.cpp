@@ -1,0 +1,309 @@
+#include "ObstaclesCarte.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#include "CouvertureFormes.hpp"
+
+namespace {
+
+using texte_niveau::texte;
+
+std::string minuscules(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+bool estCalqueCollision(const std::string& nom) {
+    const std::string n = minuscules(nom);
+    return n == "obstacles" || n == "collision" || n == "collisions";
+}
+
+// The shape an object of Tiled draws, in the pixels of what holds it (the map, or a tile); none for a point,
+// a polyline or a text, which cover no area.
+bool formeDe(const ObjetTiled& o, FormeBloquante& forme) {
+    forme = FormeBloquante();
+    const double x = o.x, y = o.y, w = o.largeur, h = o.hauteur;
+    switch (o.forme) {
+    case FormeObjet::rectangle:
+        forme.sommets = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+        break;
+    case FormeObjet::ellipse:
+        forme.ellipse = true;
+        forme.disque = Affine{w / 2, 0, x + w / 2, 0, h / 2, y + h / 2};
+        break;
+    case FormeObjet::polygone:
+        for (const auto& [px, py] : o.points)
+            forme.sommets.push_back({x + px, y + py});
+        break;
+    default:
+        return false;
+    }
+    if (o.rotation != 0)
+        forme = transforme(forme, Affine::rotation(o.rotation, {x, y}));
+    return true;
+}
+
+// From a tile's own pixels to the map's, where a tile of `t` with `gid`'s flags is drawn with its bottom-left
+// corner on `coin`, at `taille`, turned `rotation` degrees about that corner: the placement the drawing uses.
+Affine placementTuile(const TilesetCarte& t, std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation) {
+    const double tw = t.taille_tuile.x, th = t.taille_tuile.y;
+    double fx = coin.x + t.decalage.x * (taille.x / tw) + taille.x / 2;
+    double fy = coin.y + t.decalage.y * (taille.y / th) + taille.y / 2 - taille.y;
+    bool miroir_h = (gid & drapeaux_gid::horizontal) != 0;
+    bool miroir_v = (gid & drapeaux_gid::vertical) != 0;
+    const bool quart = (gid & drapeaux_gid::diagonal) != 0;
+    if (quart) {
+        const bool h = miroir_h;
+        miroir_h = miroir_v;
+        miroir_v = !h;
+        fx += taille.y / 2 - taille.x / 2;
+        fy += taille.y / 2 - taille.x / 2;
+    }
+    const double sx = miroir_h ? -1 : 1, sy = miroir_v ? -1 : 1;
+    const Affine tourne = Affine::rotation(rotation, coin);
+    const auto sommet = [&](double i, double j) {
+        const double lx = (i - 0.5) * taille.x * sx, ly = (j - 0.5) * taille.y * sy;
+        return tourne.applique(quart ? PointCarte{fx - ly, fy + lx} : PointCarte{fx + lx, fy + ly});
+    };
+    const Affine unite = Affine::parTroisPoints(sommet(0, 0), sommet(1, 0), sommet(0, 1));
+    return unite.apres(Affine{1 / tw, 0, 0, 0, 1 / th, 0});
+}
+
+// What blocks, tile by tile, and the marking of the cells it covers.
+class Obstacles {
+public:
+    Obstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis)
+        : m_lue(lue), m_carte(carte), m_avis(avis), m_noms(proprietesBloquantes(lue)) {}
+
+    void execute() {
+        prepareTuiles();
+        for (const CalqueCarte& calque : m_carte.calques) {
+            const PointCarte decalage{calque.decalage.x, calque.decalage.y};
+            if (calque.sorte == SorteCalqueCarte::tuiles)
+                marqueCalque(calque, decalage);
+            else if (calque.sorte == SorteCalqueCarte::objets)
+                for (const ObjetCarte& o : calque.objets)
+                    marqueTuile(o.gid, {o.position.x + decalage.x, o.position.y + decalage.y}, {o.taille.x, o.taille.y},
+                                o.rotation, nullptr);
+        }
+        for (const CalqueTiled& c : m_lue.calques)
+            if (c.sorte == SorteCalque::objets && estCalqueCollision(c.nom))
+                marqueCalqueCollision(c);
+    }
+
+private:
+    struct Tuile {
+        bool bloquante = false;
+        std::vector<FormeBloquante> formes; ///< in the tile's own pixels
+    };
+
+    // Whether a tile property blocks; warns, once per tileset and name, about values that say neither.
+    bool proprieteBloque(const ProprieteTiled& p, std::map<std::string, std::pair<int, int>>& douteuses) {
+        if (std::find(m_noms.begin(), m_noms.end(), p.nom) == m_noms.end() || p.nom == "bloque")
+            return false;
+        if ((p.type == "bool" || p.type == "string") && p.valeur == "true")
+            return true;
+        if (!(p.type == "bool" && p.valeur == "false")) {
+            auto& [nombre, ligne] = douteuses[p.nom];
+            if (nombre++ == 0)
+                ligne = p.ligne;
+        }
+        return false;
+    }
+
+    void prepareTuiles() {
+        for (const TilesetTiled& t : m_lue.tilesets) {
+            const TilesetCarte* tc = tilesetDe(m_carte, t.premier_gid);
+            if (!tc || tc->premier_gid != t.premier_gid)
+                continue;
+            const auto tuile = [&](std::uint32_t local) -> Tuile& { return m_tuiles[t.premier_gid + std::uint64_t(local)]; };
+            for (const std::uint32_t local : t.tuiles_bloque)
+                tuile(local).bloquante = true;
+            std::map<std::string, std::pair<int, int>> douteuses;
+            for (const auto& [local, p] : t.proprietes_tuiles)
+                if (proprieteBloque(p, douteuses))
+                    tuile(local).bloquante = true;
+            for (const auto& [nom, compte_ligne] : douteuses)
+                m_avis.push_back(avertissementTiled(
+                    t.fichier, compte_ligne.second, nomCite("tileset", t.nom),
+                    "property " + cite(nom) + " on " + texte(compte_ligne.first) +
+                        " tiles is neither a bool nor the string true, expected true to block the hero; those tiles "
+                        "do not block"));
+            for (const auto& [local, objets] : t.formes_tuiles)
+                for (const ObjetTiled& o : objets) {
+                    FormeBloquante forme;
+                    if (formeDe(o, forme))
+                        tuile(local).formes.push_back(std::move(forme));
+                }
+        }
+    }
+
+    const Tuile* tuileDe(std::uint32_t gid) const {
+        const auto it = m_tuiles.find(gid & ~drapeaux_gid::tous);
+        return it == m_tuiles.end() ? nullptr : &it->second;
+    }
+
+    void marque(const FormeBloquante& forme, std::uint8_t raison) {
+        casesCouvertes(forme, m_carte.largeur, m_carte.hauteur, m_carte.taille_tuile.x, m_carte.taille_tuile.y,
+                       [&](unsigned int x, unsigned int y) {
+                           const std::size_t k = x + std::size_t(m_carte.largeur) * y;
+                           m_carte.presences[k] = true;
+                           m_carte.raisons[k] |= raison;
+                       });
+    }
+
+    // A tile drawn with its bottom-left corner on `coin`: its whole image if it blocks, else its shapes.
+    // `case_montree` is the cell of a tile layer that shows it.
+    void marqueTuile(std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation,
+                     const std::size_t* case_montree) {
+        const Tuile* tuile = tuileDe(gid);
+        const TilesetCarte* t = tuile ? tilesetDe(m_carte, gid) : nullptr;
+        if (!t)
+            return;
+        if (case_montree)
+            m_carte.raisons[*case_montree] |= raison_obstacle::montre_bloquante;
+        const Affine placement = placementTuile(*t, gid, coin, taille, rotation);
+        if (tuile->bloquante) {
+            const double tw = t->taille_tuile.x, th = t->taille_tuile.y;
+            FormeBloquante image;
+            image.sommets = {{0, 0}, {tw, 0}, {tw, th}, {0, th}};
+            marque(transforme(image, placement), raison_obstacle::propriete);
+        }
+        for (const FormeBloquante& forme : tuile->formes)
+            marque(transforme(forme, placement), raison_obstacle::forme_tuile);
+    }
+
+    void marqueCalque(const CalqueCarte& calque, PointCarte decalage) {
+        const double tw = m_carte.taille_tuile.x, th = m_carte.taille_tuile.y;
+        for (std::size_t k = 0; k < calque.gids.size(); ++k) {
+            const std::uint32_t gid = calque.gids[k];
+            const Tuile* tuile = gid ? tuileDe(gid) : nullptr;
+            if (!tuile)
+                continue;
+            const TilesetCarte* t = tilesetDe(m_carte, gid);
+            // The common case, a blocking tile that fills its cell exactly, without the geometry.
+            if (t && tuile->bloquante && t->taille_tuile == m_carte.taille_tuile && t->decalage == sf::Vector2i() &&
+                decalage.x == 0 && decalage.y == 0) {
+                m_carte.presences[k] = true;
+                m_carte.raisons[k] |= raison_obstacle::propriete | raison_obstacle::montre_bloquante;
+                if (tuile->formes.empty())
+                    continue;
+            }
+            const double x = double(k % m_carte.largeur), y = double(k / m_carte.largeur);
+            const double lw = t ? t->taille_tuile.x : tw, lh = t ? t->taille_tuile.y : th;
+            marqueTuile(gid, {x * tw + decalage.x, (y + 1) * th + decalage.y}, {lw, lh}, 0, &k);
+        }
+    }
+
+    void marqueCalqueCollision(const CalqueTiled& c) {
+        const Affine decalage{1, 0, c.decalage_x, 0, 1, c.decalage_y};
+        for (const ObjetTiled& o : c.objets) {
+            FormeBloquante forme;
+            if (o.gid != 0) {
+                // A tile object here is the rectangle it covers: its (x, y) is its bottom-left corner.
+                ObjetTiled rectangle = o;
+                rectangle.y -= o.hauteur;
+                rectangle.forme = FormeObjet::rectangle;
+                rectangle.rotation = 0;
+                formeDe(rectangle, forme);
+                forme = transforme(forme, Affine::rotation(o.rotation, {o.x, o.y}));
+            } else if (!formeDe(o, forme))
+                continue;
+            marque(transforme(forme, decalage), raison_obstacle::calque_objets);
+        }
+    }
+
+    const CarteTiled& m_lue;
+    Carte& m_carte;
+    std::vector<AvisTiled>& m_avis;
+    std::vector<std::string> m_noms;
+    std::map<std::uint64_t, Tuile> m_tuiles; ///< by gid, flags cleared: the tiles that block somehow
+};
+
+} // namespace
+
+std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
+    std::vector<std::string> noms{"bloque"};
+    for (const ProprieteTiled& p : lue.proprietes) {
+        if (p.nom != "orpa.bloque")
+            continue;
+        std::size_t debut = 0;
+        while (debut <= p.valeur.size()) {
+            std::size_t fin = p.valeur.find(',', debut);
+            if (fin == std::string::npos)
+                fin = p.valeur.size();
+            std::string nom = p.valeur.substr(debut, fin - debut);
+            nom.erase(0, nom.find_first_not_of(" \t"));
+            nom.erase(nom.find_last_not_of(" \t") + 1);
+            if (!nom.empty() && std::find(noms.begin(), noms.end(), nom) == noms.end())
+                noms.push_back(nom);
+            debut = fin + 1;
+        }
+    }
+    return noms;
+}
+
+void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {
+    Obstacles(lue, carte, avis).execute();
+}
+
+bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {
+    int ligne_premier = 0;
+    for (const CalqueTiled& c : lue.calques) {
+        if (c.sorte != SorteCalque::objets)
+            continue;
+        for (const ObjetTiled& o : c.objets) {
+            if (o.nom != "depart")
+                continue;
+            if (carte.a_depart) {
+                avis.push_back(refusTiled(lue.fichier, o.ligne, "object \"depart\"",
+                                          "a second start (the first on line " + std::to_string(ligne_premier) +
+                                              "), expected one object named depart"));
+                return false;
+            }
+            ligne_premier = o.ligne;
+            const double x = o.x + c.decalage_x;
+            const double y = o.y + c.decalage_y - (o.gid != 0 ? o.hauteur : 0.0);
+            // Snapped to the hero's lattice: a quarter of a cell.
+            const double qx = std::round(4 * x / carte.taille_tuile.x) / 4;
+            const double qy = std::round(4 * y / carte.taille_tuile.y) / 4;
+            const double W = carte.largeur, H = carte.hauteur;
+            if (!(qx >= 1 && qx <= W - 2 && qy >= 1 && qy <= H - 2)) {
+                avis.push_back(refusTiled(
+                    lue.fichier, o.ligne, "object \"depart\"",
+                    "at pixel (" + texte(static_cast<std::int64_t>(std::floor(x))) + ", " +
+                        texte(static_cast<std::int64_t>(std::floor(y))) + "), expected a start inside the outer ring of cells: columns 1 to " +
+                        texte(static_cast<std::int64_t>(W - 2)) + " and rows 1 to " + texte(static_cast<std::int64_t>(H - 2))));
+                return false;
+            }
+            carte.a_depart = true;
+            carte.ligne_depart = o.ligne;
+            carte.depart = sf::Vector2f(static_cast<float>(qx), static_cast<float>(qy));
+        }
+    }
+    return true;
+}
+
+long long caseBloqueeAuDepart(const Carte& carte) {
+    const double x = carte.depart.x, y = carte.depart.y;
+    for (long long cy = static_cast<long long>(std::floor(y)); cy < std::ceil(y + 1); ++cy)
+        for (long long cx = static_cast<long long>(std::floor(x)); cx < std::ceil(x + 1); ++cx) {
+            if (cx < 0 || cy < 0 || cx >= carte.largeur || cy >= carte.hauteur)
+                continue;
+            const long long k = cx + static_cast<long long>(carte.largeur) * cy;
+            if (carte.presences[static_cast<std::size_t>(k)])
+                return k;
+        }
+    return -1;
+}
+
+AvisTiled avisDepartBloque(const Carte& carte, long long k, bool refus) {
+    const std::string ou = carte.a_depart ? "object \"depart\"" : "cell (1, 1)";
+    const std::string message = "the hero starts on blocked cell (" + std::to_string(k % carte.largeur) + ", " +
+                                std::to_string(k / carte.largeur) + "), expected a start on free cells";
+    return refus ? refusTiled(carte.fichier, carte.ligne_depart, ou, message)
+                 : avertissementTiled(carte.fichier, carte.ligne_depart, ou, message);
+}

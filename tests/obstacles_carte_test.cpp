@@ -1,0 +1,262 @@
+// What blocks the hero in a Tiled map, from each source an author may use, judged by the area a shape covers
+// in the map's pixels; and where the hero starts. Maps are written to a temporary folder; no image is opened.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CouvertureFormes.hpp"
+#include "DossierTemp.hpp"
+#include "LectureCarte.hpp"
+#include "ObstaclesCarte.hpp"
+
+namespace {
+
+using Cases = std::set<std::pair<unsigned int, unsigned int>>;
+
+Cases couvertes(const FormeBloquante& forme, unsigned int W = 4, unsigned int H = 4) {
+    Cases cases;
+    casesCouvertes(forme, W, H, 16, 16, [&](unsigned int x, unsigned int y) { cases.insert({x, y}); });
+    return cases;
+}
+
+FormeBloquante polygone(std::vector<PointCarte> sommets) {
+    FormeBloquante f;
+    f.sommets = std::move(sommets);
+    return f;
+}
+
+FormeBloquante cercle(double cx, double cy, double r) {
+    FormeBloquante f;
+    f.ellipse = true;
+    f.disque = Affine{r, 0, cx, 0, r, cy};
+    return f;
+}
+
+TEST(CouvertureFormes, AShapeCoversTheCellsItSharesAreaWith) {
+    const struct {
+        const char* nom;
+        FormeBloquante forme;
+        Cases attendues;
+    } cas[] = {
+        {"a rectangle on one cell", polygone({{16, 16}, {32, 16}, {32, 32}, {16, 32}}), {{1, 1}}},
+        {"half a pixel over the edge", polygone({{16, 16}, {32.5, 16}, {32.5, 32}, {16, 32}}), {{1, 1}, {2, 1}}},
+        {"a segment along an edge", polygone({{16, 16}, {32, 16}, {24, 16}}), {}},
+        {"a triangle that misses a corner cell",
+         polygone({{0, 0}, {32, 0}, {0, 32}}),
+         {{0, 0}, {1, 0}, {0, 1}}},
+        {"a diamond, turned 45 degrees", transforme(polygone({{16, 16}, {32, 16}, {32, 32}, {16, 32}}),
+                                                     Affine::rotation(45, {24, 24})),
+         {{0, 1}, {1, 0}, {1, 1}, {1, 2}, {2, 1}}},
+        {"a circle inside one cell", cercle(8, 8, 8), {{0, 0}}},
+        // Its box reaches the four corner cells, the curve does not.
+        {"a circle over nine cells' boxes", cercle(24, 24, 11), {{1, 0}, {0, 1}, {1, 1}, {2, 1}, {1, 2}}},
+        {"a flat ellipse", [] { FormeBloquante f = cercle(24, 24, 8); f.disque.e = 0; return f; }(), {}},
+        {"a shape outside the grid", polygone({{-40, -40}, {-20, -40}, {-20, -20}}), {}},
+        {"a polygon drawn clockwise or not", polygone({{16, 32}, {32, 32}, {32, 16}, {16, 16}}), {{1, 1}}},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(couvertes(c.forme), c.attendues) << c.nom;
+}
+
+// A map of 6 x 5 cells of 16 pixels.
+std::string carte(const std::string& interieur, const std::string& proprietes = "") {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="6" height="5" tilewidth="16" tileheight="16">
+)" + (proprietes.empty() ? std::string() : " <properties>" + proprietes + "</properties>\n") +
+           interieur + "</map>\n";
+}
+
+// Tile 0: plain; 1: collides true; 2: solid, the string true; 3: is_solid, an int; 4: collides false;
+// 5: a collision rectangle on its right half; 6: bloque; 7: a collision ellipse in its top-left quarter.
+const std::string tileset = R"( <tileset firstgid="1" name="sol" tilewidth="16" tileheight="16" tilecount="8" columns="4">
+  <image source="sol.png" width="64" height="32"/>
+  <tile id="1"><properties><property name="collides" type="bool" value="true"/></properties></tile>
+  <tile id="2"><properties><property name="solid" value="true"/></properties></tile>
+  <tile id="3"><properties><property name="is_solid" type="int" value="1"/></properties></tile>
+  <tile id="4"><properties><property name="collides" type="bool" value="false"/></properties></tile>
+  <tile id="5"><objectgroup draworder="index"><object id="1" x="8" y="0" width="8" height="16"/></objectgroup></tile>
+  <tile id="6"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
+  <tile id="7"><objectgroup draworder="index"><object id="1" x="0" y="0" width="8" height="8"><ellipse/></object></objectgroup></tile>
+ </tileset>
+)";
+
+std::string couche(const std::string& nom, const std::string& csv, const std::string& attributs = "") {
+    return " <layer name=\"" + nom + "\" width=\"6\" height=\"5\" " + attributs + "><data encoding=\"csv\">" + csv +
+           "</data></layer>\n";
+}
+
+struct Lue {
+    bool ok = false;
+    Carte carte;
+    std::vector<AvisTiled> avis;
+    std::string textes; ///< every message, one per line
+};
+
+Lue lit(const std::string& texte, const char* nom = "carte.tmx") {
+    outils::DossierTemp dossier;
+    Lue lue;
+    lue.ok = litCarte(dossier.ecrit(nom, texte).string(), lue.carte, lue.avis);
+    for (const AvisTiled& a : lue.avis)
+        lue.textes += a.probleme.lieu + ": " + a.probleme.message + "\n";
+    return lue;
+}
+
+Cases bloquees(const Carte& c) {
+    Cases cases;
+    for (std::size_t k = 0; k < c.presences.size(); ++k)
+        if (c.presences[k])
+            cases.insert({static_cast<unsigned int>(k % c.largeur), static_cast<unsigned int>(k / c.largeur)});
+    return cases;
+}
+
+// Row 1 holds tiles 0 to 5 (gids 1 to 6), row 3 tiles 6 and 7.
+const std::string csv = "0,0,0,0,0,0,"
+                        "1,2,3,4,5,6,"
+                        "0,0,0,0,0,0,"
+                        "0,7,8,0,0,0,"
+                        "0,0,0,0,0,0";
+
+TEST(ObstaclesCarte, OnlyBloqueBlocksWithoutTheMapPropertyThatNamesOthers) {
+    const Lue lue = lit(carte(tileset + couche("sol", csv)));
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    // bloque (gid 7), and the shapes of gids 6 (right half) and 8 (top-left quarter).
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{5, 1}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(lue.textes.find("collides"), std::string::npos) << lue.textes;
+}
+
+TEST(ObstaclesCarte, OrpaBloqueNamesTheTilePropertiesThatBlock) {
+    const Lue lue =
+        lit(carte(tileset + couche("sol", csv), R"(<property name="orpa.bloque" value=" collides, solid ,is_solid"/>)"));
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{1, 1}, {2, 1}, {5, 1}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(lue.carte.raisons[1 + 6 * 1], raison_obstacle::propriete | raison_obstacle::montre_bloquante);
+    EXPECT_EQ(lue.carte.raisons[5 + 6 * 1], raison_obstacle::forme_tuile | raison_obstacle::montre_bloquante);
+    // The int is warned about; the bool false is the author's no, said in so many words.
+    EXPECT_NE(lue.textes.find("property \"is_solid\" on 1 tiles is neither a bool nor the string true"),
+              std::string::npos)
+        << lue.textes;
+    EXPECT_EQ(lue.textes.find("\"collides\""), std::string::npos) << lue.textes;
+}
+
+TEST(ObstaclesCarte, ATileLargerThanTheGridBlocksWhereItsShapeLies) {
+    // A 32 x 32 tile drawn on cell (1, 3) covers cells 1..2 x 2..3; its shape is its right half, flipped
+    // horizontally it is its left half.
+    const std::string grand = R"( <tileset firstgid="1" name="grand" tilewidth="32" tileheight="32" tilecount="1" columns="1">
+  <image source="grand.png" width="32" height="32"/>
+  <tile id="0"><objectgroup><object id="1" x="16" y="0" width="16" height="32"/></objectgroup></tile>
+ </tileset>
+)";
+    const std::string ligne3 = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,";
+    const Lue droite = lit(carte(grand + couche("sol", ligne3 + "1,0,0,0,0,0,0,0,0,0,0")));
+    EXPECT_EQ(bloquees(droite.carte), (Cases{{2, 2}, {2, 3}}));
+    const Lue miroir = lit(carte(grand + couche("sol", ligne3 + "2147483649,0,0,0,0,0,0,0,0,0,0")));
+    EXPECT_EQ(bloquees(miroir.carte), (Cases{{1, 2}, {1, 3}}));
+}
+
+TEST(ObstaclesCarte, CollisionObjectLayersAndTileObjectsBlockWhatTheyCover) {
+    const std::string objets = R"( <objectgroup name="Collisions" visible="0">
+  <object id="1" x="16" y="0" width="32" height="8"/>
+  <object id="2" x="80" y="64"><polygon points="0,0 8,0 8,8"/></object>
+  <object id="3" x="0" y="64" width="10" height="10"><ellipse/></object>
+  <object id="4" x="40" y="40"><polyline points="0,0 30,30"/></object>
+  <object id="5" x="40" y="40"><point/></object>
+ </objectgroup>
+ <objectgroup name="decor">
+  <object id="6" gid="6" x="48" y="48" width="32" height="32"/>
+  <object id="7" x="0" y="0" width="80" height="80"/>
+ </objectgroup>
+)";
+    const Lue lue = lit(carte(tileset + couche("sol", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0") +
+                              objets));
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    // The hidden layer's rectangle, polygon and ellipse; a polyline and a point cover no area; a rectangle on
+    // another layer blocks nothing; the tile object's shape, its right half drawn 32 x 32 from (48, 16).
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{1, 0}, {2, 0}, {5, 4}, {0, 4}, {4, 1}, {4, 2}}));
+    EXPECT_EQ(lue.carte.raisons[1], raison_obstacle::calque_objets);
+    EXPECT_EQ(lue.carte.raisons[4 + 6 * 1], raison_obstacle::forme_tuile);
+}
+
+TEST(ObstaclesCarte, JsonMapsMarkTheSameObstacles) {
+    const std::string json = R"({"type": "map", "orientation": "orthogonal", "width": 6, "height": 5,
+ "tilewidth": 16, "tileheight": 16, "properties": [{"name": "orpa.bloque", "type": "string", "value": "collides"}],
+ "tilesets": [{"firstgid": 1, "name": "sol", "tilewidth": 16, "tileheight": 16, "tilecount": 8, "columns": 4,
+   "image": "sol.png", "imagewidth": 64, "imageheight": 32, "tiles": [
+     {"id": 1, "properties": [{"name": "collides", "type": "bool", "value": true}]},
+     {"id": 5, "objectgroup": {"objects": [{"id": 1, "x": 8, "y": 0, "width": 8, "height": 16}]}}]}],
+ "layers": [
+   {"type": "tilelayer", "name": "sol", "width": 6, "height": 5, "visible": true, "opacity": 1,
+    "data": [0,0,0,0,0,0, 2,0,0,0,0,6, 0,0,0,0,0,0, 0,0,0,0,0,0, 0,0,0,0,0,0]},
+   {"type": "objectgroup", "name": "collision", "visible": false, "opacity": 1, "objects": [
+     {"id": 2, "x": 80, "y": 64, "polygon": [{"x": 0, "y": 0}, {"x": 8, "y": 0}, {"x": 8, "y": 8}]},
+     {"id": 3, "name": "depart", "x": 37, "y": 48, "point": true}]}]})";
+    const Lue lue = lit(json, "carte.json");
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{0, 1}, {5, 1}, {5, 4}}));
+    EXPECT_TRUE(lue.carte.a_depart);
+    EXPECT_EQ(lue.carte.depart, sf::Vector2f(2.25f, 3.f));
+}
+
+std::string avecDepart(const std::string& objets) {
+    return carte(tileset + couche("sol", csv) + " <objectgroup name=\"joueur\">\n" + objets + " </objectgroup>\n");
+}
+
+TEST(ObstaclesCarte, DepartPlacesTheHeroOnHisQuarterLattice) {
+    const struct {
+        const char* objets;
+        sf::Vector2f depart;
+    } cas[] = {
+        // 37 / 16 = 2.3125 is nearest 2.25; 45 / 16 = 2.8125, 2.75.
+        {R"(<object id="1" name="depart" x="37" y="45"><point/></object>)", {2.25f, 2.75f}},
+        // A rectangle's top-left corner; a tile object's is its height above its (x, y).
+        {R"(<object id="1" name="depart" x="16" y="32" width="40" height="8"/>)", {1.f, 2.f}},
+        {R"(<object id="1" name="depart" gid="1" x="48" y="64" width="16" height="16"/>)", {3.f, 3.f}},
+        // The last row and column he may stand on.
+        {R"(<object id="1" name="depart" x="64" y="48"><point/></object>)", {4.f, 3.f}},
+    };
+    for (const auto& c : cas) {
+        const Lue lue = lit(avecDepart(c.objets));
+        ASSERT_TRUE(lue.ok) << lue.textes;
+        EXPECT_TRUE(lue.carte.a_depart);
+        EXPECT_EQ(lue.carte.depart, c.depart) << c.objets;
+    }
+    const Lue sans = lit(avecDepart(""));
+    EXPECT_FALSE(sans.carte.a_depart);
+    EXPECT_EQ(sans.carte.depart, sf::Vector2f(1.f, 1.f));
+}
+
+TEST(ObstaclesCarte, ADepartOutsideTheInteriorOrTwiceIsRefused) {
+    const struct {
+        const char* objets;
+        const char* debut;
+    } cas[] = {
+        {R"(<object id="1" name="depart" x="10" y="20"><point/></object>)",
+         "object \"depart\": at pixel (10, 20), expected a start inside the outer ring of cells: columns 1 to 4 and "
+         "rows 1 to 3"},
+        {R"(<object id="1" name="depart" x="66" y="20"><point/></object>)", "object \"depart\": at pixel (66, 20)"},
+        {R"(<object id="1" name="depart" x="20" y="20"><point/></object>
+  <object id="2" name="depart" x="30" y="20"><point/></object>)",
+         "object \"depart\": a second start (the first on line"},
+    };
+    for (const auto& c : cas) {
+        const Lue lue = lit(avecDepart(c.objets));
+        EXPECT_FALSE(lue.ok);
+        EXPECT_NE(lue.textes.find(c.debut), std::string::npos) << lue.textes;
+    }
+}
+
+TEST(ObstaclesCarte, AStartOnABlockedCellIsFound) {
+    // Cell (1, 3) is blocked by bloque; a hero at (1, 2.5) overlaps it, one at (1, 2) does not.
+    const Lue bord = lit(avecDepart(R"(<object id="1" name="depart" x="16" y="32"><point/></object>)"));
+    EXPECT_EQ(caseBloqueeAuDepart(bord.carte), -1);
+    const Lue chevauche = lit(avecDepart(R"(<object id="1" name="depart" x="16" y="40"><point/></object>)"));
+    EXPECT_EQ(caseBloqueeAuDepart(chevauche.carte), 1 + 6 * 3);
+    EXPECT_EQ(avisDepartBloque(chevauche.carte, 1 + 6 * 3, true).probleme.message,
+              "the hero starts on blocked cell (1, 3), expected a start on free cells");
+}
+
+} // namespace
