@@ -27,7 +27,7 @@ std::string tmx(const std::string& interieur, int W = 4, int H = 3, const std::s
 
 // A tileset of 16-pixel tiles whose tiles 1 and 3 (local ids) have bloque true.
 const std::string tileset = R"(<tileset firstgid="1" name="sol" tilewidth="16" tileheight="16" tilecount="8" columns="4">
-  <image source="images/sol.png" width="64" height="32"/>
+  <image source="images/sol.png" trans="ff00ff" width="64" height="32"/>
   <tile id="1"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
   <tile id="3"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
  </tileset>
@@ -81,6 +81,21 @@ TEST_P(CarteRefusee, IsRefusedWithOneLineThatSaysWhy) {
     EXPECT_EQ(lu.premier_refus.rfind(GetParam().debut, 0), 0u) << lu.premier_refus;
 }
 
+// A map whose own tiles are `cote` pixels square.
+std::string tuilesDe(int cote, int W, int H) {
+    std::string t = tmx(tileset, W, H);
+    t.replace(t.find("tilewidth=\"16\" tileheight=\"16\""), 30,
+              "tilewidth=\"" + std::to_string(cote) + "\" tileheight=\"" + std::to_string(cote) + "\"");
+    return t;
+}
+
+// The map with its tileset's spacing set to `espacement`.
+std::string espacee(const char* espacement) {
+    std::string t = tmx(tileset + calque("sol", vide));
+    t.replace(t.find("columns="), 0, std::string("spacing=\"") + espacement + "\" ");
+    return t;
+}
+
 std::string orientee(const char* orientation) {
     std::string t = tmx(tileset + calque("sol", vide));
     t.replace(t.find("orthogonal"), 10, orientation);
@@ -102,6 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
               "tileset \"objets\": a collection of images, expected one image cut in tiles"},
         Refus{"trop_petite", tmx(tileset, 2, 3), "map: width x height 2 x 3, expected at least 3 x 3 cells"},
         Refus{"trop_de_cases", tmx(tileset, 3000, 3000), "map: width x height 3000 x 3000 = 9000000 cells"},
+        Refus{"trop_de_pixels", tuilesDe(4096, 4097, 3), "map: size in pixels 16781312 x 12288, expected at most"},
+        Refus{"espacement_negatif", espacee("-1"), "tileset \"sol\": tile size 16 x 16, margin 0 and spacing -1"},
         Refus{"calque_de_travers", tmx(tileset + " <layer name=\"sol\" width=\"5\" height=\"3\"><data "
                                                  "encoding=\"csv\">0</data></layer>\n"),
               "layer \"sol\": size 5 x 3, expected the map's, 4 x 3"},
@@ -119,6 +136,19 @@ INSTANTIATE_TEST_SUITE_P(
         Refus{"tileset_absent", tmx("<tileset firstgid=\"1\" source=\"absent.tsx\"/>\n" + calque("sol", vide)),
               "tileset \"absent.tsx\": cannot be opened"}),
     [](const testing::TestParamInfo<Refus>& info) { return std::string(info.param.nom); });
+
+TEST(LectureCarte, AMapAtItsLimitsIsRead) {
+    // The last accepted value of each limit: 3 x 3 cells, 2^24 pixels across.
+    const std::string cartes[] = {tmx(tileset + R"( <layer name="sol" width="3" height="3"><data encoding="csv">)" +
+                                          "0,0,0,0,0,0,0,0,0</data></layer>\n",
+                                      3, 3),
+                                  tuilesDe(4096, 4096, 3)};
+    for (const std::string& carte : cartes) {
+        outils::DossierTemp dossier;
+        const Lu lu = lit(dossier, "carte.tmx", carte);
+        EXPECT_TRUE(lu.ok) << lu.premier_refus;
+    }
+}
 
 TEST(LectureCarte, ABoundOnTileLayersTimesCellsHolds) {
     // 2048 x 2048 cells: 8 tile layers are 2^25 cells of gids in all, the bound; a ninth is refused before any
@@ -183,6 +213,8 @@ TEST(LectureCarte, KeepsTheDrawnLayersInOrderWithWhatTheirGroupsGiveThem) {
     EXPECT_EQ(c.calques[3].transparente, sf::Color(255, 0, 255));
     ASSERT_EQ(c.tilesets.size(), 1u);
     EXPECT_EQ(c.tilesets[0].image, (dossier.chemin() / "cartes" / "images" / "sol.png").string());
+    EXPECT_TRUE(c.tilesets[0].a_transparente);
+    EXPECT_EQ(c.tilesets[0].transparente, sf::Color(255, 0, 255));
 }
 
 TEST(LectureCarte, BloqueTilesOnDrawnLayersAndAnyTileOnObstaclesBlock) {
@@ -203,6 +235,17 @@ TEST(LectureCarte, BloqueTilesOnDrawnLayersAndAnyTileOnObstaclesBlock) {
     ASSERT_EQ(lu.carte.calques.size(), 2u);
     EXPECT_EQ(lu.carte.calques[0].nom, "sol");
     EXPECT_EQ(lu.carte.calques[1].nom, "dessus");
+
+    // A later tileset's first gid takes over the earlier one's tiles from there: gid 4 is the first tile of
+    // "murs", which does not block, not the bloque tile 3 of "sol".
+    const Lu recouvert = lit(dossier, "recouvert.tmx",
+                             tmx(tileset + R"(<tileset firstgid="4" name="murs" tilewidth="16" tileheight="16" tilecount="4" columns="4">
+  <image source="murs.png" width="64" height="16"/>
+ </tileset>
+)" + calque("sol", "2,4,0,0,0,0,0,0,0,0,0,0")));
+    ASSERT_TRUE(recouvert.ok) << recouvert.premier_refus;
+    EXPECT_TRUE(recouvert.carte.presences[0]);
+    EXPECT_FALSE(recouvert.carte.presences[1]);
 }
 
 TEST(LectureCarte, JsonMapsReadLikeTheirTmx) {
@@ -214,7 +257,10 @@ TEST(LectureCarte, JsonMapsReadLikeTheirTmx) {
    "tiles":[{"id":1,"properties":[{"name":"bloque","type":"bool","value":true}],
              "animation":[{"tileid":5,"duration":100},{"tileid":6,"duration":100}]}]}],
  "layers":[{"type":"tilelayer","name":"sol","width":4,"height":3,"visible":true,"opacity":0.5,
-   "data":[2,0,0,0,0,0,0,0,0,0,0,0]}]})";
+   "data":[2,0,0,0,0,0,0,0,0,0,0,0]},
+  {"type":"group","name":"g","opacity":0.5,"offsetx":3,"offsety":-2,"visible":true,
+   "layers":[{"type":"tilelayer","name":"dedans","width":4,"height":3,"visible":true,"opacity":0.5,"offsetx":1,
+     "data":[0,0,0,0,0,0,0,0,0,0,0,0]}]}]})";
     const Lu lu = lit(dossier, "carte.tmj", json);
     ASSERT_TRUE(lu.ok) << lu.premier_refus;
     const Carte& c = lu.carte;
@@ -229,8 +275,10 @@ TEST(LectureCarte, JsonMapsReadLikeTheirTmx) {
     EXPECT_EQ(t.animations[0].tuile, 1u);
     EXPECT_EQ(t.animations[0].images, (std::vector<std::uint32_t>{5u, 6u}));
     EXPECT_EQ(t.animations[0].fins, (std::vector<std::uint64_t>{100u, 200u}));
-    ASSERT_EQ(c.calques.size(), 1u);
+    ASSERT_EQ(c.calques.size(), 2u);
     EXPECT_FLOAT_EQ(c.calques[0].opacite, 0.5f);
+    EXPECT_FLOAT_EQ(c.calques[1].opacite, 0.25f);
+    EXPECT_EQ(c.calques[1].decalage, sf::Vector2f(4.f, -2.f));
     EXPECT_TRUE(c.presences[0]);
 }
 
@@ -251,6 +299,15 @@ TEST(LectureCarte, NamesWhatItDoesNotDrawYet) {
         << avertissements;
     EXPECT_NE(avertissements.find("layer \"ciel\": a repeated image, drawn once"), std::string::npos)
         << avertissements;
+
+    // Gids below the first tileset's first one are no tile; that first gid is one: only the 4 is warned about.
+    std::string plus_loin = tileset;
+    plus_loin.replace(plus_loin.find("firstgid=\"1\""), 12, "firstgid=\"5\"");
+    const Lu decale = lit(dossier, "decale.tmx", tmx(plus_loin + calque("sol", "4,5,5,0,0,0,0,0,0,0,0,0")));
+    ASSERT_TRUE(decale.ok) << decale.premier_refus;
+    ASSERT_EQ(decale.avis.size(), 1u);
+    EXPECT_EQ(decale.avis[0].probleme.message.rfind("1 cells whose gid no tileset holds", 0), 0u)
+        << decale.avis[0].probleme.message;
 }
 
 // Animations read alike from TMX and JSON, embedded or in the tileset's own file: every frame with its

@@ -208,8 +208,15 @@ public:
     }
 
     /// The same level as a Tiled map, map/carte.tmx: its tiles on the layer "tiles" (gid = tile number + 1),
-    /// its blocked cells as tiles on the layer "obstacles", the tileset found from the map's folder.
-    void ecrisCarte(const Niveau& niveau) const {
+    /// its blocked cells as tiles on the layer "obstacles", the tileset found from the map's folder. Tiles of
+    /// another size than 48 x 48 come from a tileset of that size, painted alike.
+    void ecrisCarte(const Niveau& niveau, unsigned int tw = 48, unsigned int th = 48) const {
+        std::string image = "decor_essai.png";
+        if (tw != 48 || th != 48) {
+            image = "decor_" + std::to_string(tw) + "x" + std::to_string(th) + ".png";
+            outils::ecritTileset(chemin() / "tilesets" / image, 4, 2, sf::Vector2u(tw, th));
+        }
+        const std::string tuile = "tilewidth=\"" + std::to_string(tw) + "\" tileheight=\"" + std::to_string(th) + "\"";
         std::string tuiles, obstacles;
         for (int y = 0; y < niveau.hauteur; ++y)
             for (int x = 0; x < niveau.largeur; ++x) {
@@ -221,9 +228,8 @@ public:
             "width=\"" + std::to_string(niveau.largeur) + "\" height=\"" + std::to_string(niveau.hauteur) + "\"";
         m_dossier.ecrit("map/carte.tmx",
                         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" orientation=\"orthogonal\" " +
-                            taille + " tilewidth=\"48\" tileheight=\"48\" infinite=\"0\">\n"
-                            " <tileset firstgid=\"1\" name=\"decor\" tilewidth=\"48\" tileheight=\"48\">\n"
-                            "  <image source=\"../tilesets/decor_essai.png\"/>\n </tileset>\n"
+                            taille + " " + tuile + " infinite=\"0\">\n <tileset firstgid=\"1\" name=\"decor\" " + tuile +
+                            ">\n  <image source=\"../tilesets/" + image + "\"/>\n </tileset>\n"
                             " <layer name=\"tiles\" " + taille + "><data encoding=\"csv\">" + tuiles +
                             "</data></layer>\n <layer name=\"obstacles\" " + taille + "><data encoding=\"csv\">" +
                             obstacles + "</data></layer>\n</map>\n");
@@ -467,9 +473,9 @@ protected:
     }
 
     // The same with `niveau` as a Tiled map too, and starts the game on the map.
-    Partie& lanceSurCarte(const Niveau& niveau) {
+    Partie& lanceSurCarte(const Niveau& niveau, unsigned int tw = 48, unsigned int th = 48) {
         m_dossier.ecrisTout(niveau);
-        m_dossier.ecrisCarte(niveau);
+        m_dossier.ecrisCarte(niveau, tw, th);
         return m_partie.emplace(m_serveur, m_dossier, std::vector<std::string>{"map/carte.tmx"});
     }
 
@@ -663,6 +669,15 @@ TEST_F(JeuComplet, LaCarteDuNiveauMarcheEtDefileCommeLeNiveau) {
     }
     // Nothing to warn about on this map (SFML's own lines aside).
     EXPECT_EQ(partie.erreurs().find("carte.tmx"), std::string::npos) << partie.erreurs();
+}
+
+// One tile of a map covers 48 x 48 pixels of the world whatever its own size, across as down: a map of 24 x 12
+// tiles shows the level's first picture.
+TEST_F(JeuComplet, UneTuileDeCarteCouvre48PixelsDuMondeQuelleQueSoitSaTaille) {
+    const Niveau niveau{8, 6, {{2, 1}}};
+    Partie& partie = lanceSurCarte(niveau, 24, 12);
+    ASSERT_TRUE(partie.attendsFenetre());
+    ASSERT_TRUE(partie.attendsImage(Scene{niveau}));
 }
 
 TEST_F(JeuComplet, LaCarteDuNiveauArreteLeHerosCommeLeNiveau) {

@@ -1,7 +1,7 @@
 // The drawing of a map: the shipped level drawn as a map is the tile grid's picture, pixel for pixel, and flip
 // flags turn a tile as Tiled says they do (the diagonal flip first, then the horizontal and vertical ones), for
-// margin and spacing as for tiles edge to edge. No corpus needed: the comparison with tmxrasterizer on real maps
-// is comparaison_tiled_test.
+// margin and spacing as for tiles edge to edge, and a tileset's offset moves it. No corpus needed: the
+// comparison with tmxrasterizer on real maps is comparaison_tiled_test.
 
 #include <gtest/gtest.h>
 
@@ -64,6 +64,7 @@ struct Retournement {
     std::uint32_t drapeaux;
     /// The tile pixel shown at pixel (x, y) of the cell, for tiles of `c` pixels.
     std::function<sf::Vector2u(unsigned x, unsigned y, unsigned c)> source;
+    sf::Vector2i decalage{}; ///< the tileset's tile offset, by which the tile is moved from its cell
 };
 
 class RetournementCarte : public testing::TestWithParam<Retournement> {};
@@ -92,10 +93,12 @@ TEST_P(RetournementCarte, TurnsTheTileAsTiledSays) {
     t.taille_tuile = sf::Vector2u(c, c);
     t.marge = 2;
     t.espacement = 3;
+    t.decalage = r.decalage;
     carte.tilesets.push_back(t);
     CalqueCarte calque;
     calque.gids.assign(9, 0);
     calque.gids[4] = 2u | r.drapeaux; // the second tile, at the middle cell
+    calque.gids[0] = 3u;              // one past the last tile: nothing drawn
     carte.calques.push_back(calque);
     carte.presences.assign(9, false);
 
@@ -107,7 +110,8 @@ TEST_P(RetournementCarte, TurnsTheTileAsTiledSays) {
     for (unsigned y = 0; y < c; ++y)
         for (unsigned x = 0; x < c; ++x) {
             const sf::Vector2u s = r.source(x, y, c);
-            ASSERT_EQ(dessin.getPixel(c + x, c + y), motif(1, s.x, s.y)) << "pixel (" << x << ", " << y << ")";
+            ASSERT_EQ(dessin.getPixel(c + r.decalage.x + x, c + r.decalage.y + y), motif(1, s.x, s.y))
+                << "pixel (" << x << ", " << y << ")";
         }
     EXPECT_EQ(dessin.getPixel(0, 0), sf::Color::Black);
 }
@@ -125,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
         Retournement{"quart_antihoraire", 0x60000000u,
                      [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - y, x); }},
         Retournement{"demi_tour", 0xC0000000u,
-                     [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - x, c - 1 - y); }}),
+                     [](unsigned x, unsigned y, unsigned c) { return sf::Vector2u(c - 1 - x, c - 1 - y); }},
+        // Tiled moves a tile right and down by its tileset's offset.
+        Retournement{"decale", 0, [](unsigned x, unsigned y, unsigned) { return sf::Vector2u(x, y); }, {2, 3}}),
     [](const testing::TestParamInfo<Retournement>& info) { return std::string(info.param.nom); });
 
 // An animated tile shows its frames in turn, each for its duration, looping: in every cell of every layer and

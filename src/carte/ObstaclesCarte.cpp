@@ -120,11 +120,17 @@ private:
             if (!tc || tc->premier_gid != t.premier_gid)
                 continue;
             const auto tuile = [&](std::uint32_t local) -> Tuile& { return m_tuiles[t.premier_gid + std::uint64_t(local)]; };
+            // A tile id past the tileset's end names a gid that a later tileset holds: not this tileset's tile.
+            const auto sienne = [&](std::uint32_t local) {
+                const std::uint64_t gid = t.premier_gid + std::uint64_t(local);
+                return gid <= 0x0FFFFFFFu && tilesetDe(m_carte, static_cast<std::uint32_t>(gid)) == tc;
+            };
             for (const std::uint32_t local : t.tuiles_bloque)
-                tuile(local).bloquante = true;
+                if (sienne(local))
+                    tuile(local).bloquante = true;
             std::map<std::string, std::pair<int, int>> douteuses;
             for (const auto& [local, p] : t.proprietes_tuiles)
-                if (proprieteBloque(p, douteuses))
+                if (sienne(local) && proprieteBloque(p, douteuses))
                     tuile(local).bloquante = true;
             for (const auto& [nom, compte_ligne] : douteuses)
                 m_avis.push_back(avertissementTiled(
@@ -132,12 +138,15 @@ private:
                     "property " + cite(nom) + " on " + texte(compte_ligne.first) +
                         " tiles is neither a bool nor the string true, expected true to block the hero; those tiles "
                         "do not block"));
-            for (const auto& [local, objets] : t.formes_tuiles)
+            for (const auto& [local, objets] : t.formes_tuiles) {
+                if (!sienne(local))
+                    continue;
                 for (const ObjetTiled& o : objets) {
                     FormeBloquante forme;
                     if (formeDe(o, forme))
                         tuile(local).formes.push_back(std::move(forme));
                 }
+            }
         }
     }
 
