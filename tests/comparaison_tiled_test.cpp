@@ -13,6 +13,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,11 @@ struct CarteCorpus {
     std::string nom;  ///< for the table and the test's name
     fs::path chemin;
 };
+
+// ctest's line names the map, not the bytes of the case.
+void PrintTo(const CarteCorpus& carte, std::ostream* sortie) {
+    *sortie << carte.chemin.string();
+}
 
 std::string nomDeTest(const fs::path& relatif) {
     std::string nom;
