@@ -209,8 +209,10 @@ public:
 
     /// The same level as a Tiled map, map/carte.tmx: its tiles on the layer "tiles" (gid = tile number + 1),
     /// its blocked cells as tiles on the layer "obstacles", the tileset found from the map's folder. Tiles of
-    /// another size than 48 x 48 come from a tileset of that size, painted alike.
-    void ecrisCarte(const Niveau& niveau, unsigned int tw = 48, unsigned int th = 48) const {
+    /// another size than 48 x 48 come from a tileset of that size, painted alike. When given, a point object
+    /// named depart at map pixel `depart` on an object layer.
+    void ecrisCarte(const Niveau& niveau, unsigned int tw = 48, unsigned int th = 48,
+                    std::optional<sf::Vector2i> depart = std::nullopt) const {
         std::string image = "decor_essai.png";
         if (tw != 48 || th != 48) {
             image = "decor_" + std::to_string(tw) + "x" + std::to_string(th) + ".png";
@@ -232,7 +234,14 @@ public:
                             ">\n  <image source=\"../tilesets/" + image + "\"/>\n </tileset>\n"
                             " <layer name=\"tiles\" " + taille + "><data encoding=\"csv\">" + tuiles +
                             "</data></layer>\n <layer name=\"obstacles\" " + taille + "><data encoding=\"csv\">" +
-                            obstacles + "</data></layer>\n</map>\n");
+                            obstacles + "</data></layer>\n" + objetDepart(depart) + "</map>\n");
+    }
+
+    static std::string objetDepart(std::optional<sf::Vector2i> depart) {
+        if (!depart)
+            return {};
+        return " <objectgroup name=\"places\">\n  <object id=\"1\" name=\"depart\" x=\"" + std::to_string(depart->x) +
+               "\" y=\"" + std::to_string(depart->y) + "\"><point/></object>\n </objectgroup>\n";
     }
 
     void ecrisTileset() const { outils::ecritTileset(chemin() / "tilesets" / "decor_essai.png", 4, 2); }
@@ -472,10 +481,12 @@ protected:
         return lance();
     }
 
-    // The same with `niveau` as a Tiled map too, and starts the game on the map.
-    Partie& lanceSurCarte(const Niveau& niveau, unsigned int tw = 48, unsigned int th = 48) {
+    // The same with `niveau` as a Tiled map too (tiles of tw x th pixels, its start at map pixel `depart` when
+    // given), and starts the game on the map.
+    Partie& lanceSurCarte(const Niveau& niveau, unsigned int tw = 48, unsigned int th = 48,
+                          std::optional<sf::Vector2i> depart = std::nullopt) {
         m_dossier.ecrisTout(niveau);
-        m_dossier.ecrisCarte(niveau, tw, th);
+        m_dossier.ecrisCarte(niveau, tw, th, depart);
         return m_partie.emplace(m_serveur, m_dossier, std::vector<std::string>{"map/carte.tmx"});
     }
 
@@ -698,6 +709,39 @@ TEST_F(JeuComplet, LaCarteDuNiveauArreteLeHerosCommeLeNiveau) {
         SCOPED_TRACE("right again while straddling rows 1 and 2: (2, 1) still blocks him");
         ASSERT_TRUE(pas(partie, cadence, XK_Right, scene.heros(48, 60, 1, 1), scene.heros(48, 60, 1, 1)));
     }
+}
+
+// The start the author placed, on the map of 30 x 20 cells: cell (14, 6), at map pixel (672, 288). The
+// first view is the one a walk there from cell (1, 1) leaves, across then down: the view stays until the hero
+// reaches column 9 (two thirds of the 15 cells across), then follows him, 672 - 432 = 240 pixels; down, it
+// stays until his row reaches 3.5 (168 pixels), then follows him, 288 - 168 = 120 pixels.
+const sf::Vector2i depart_place(14 * 48, 6 * 48);
+const Scene scene_au_depart = Scene{grand_niveau, 240, 120}.heros(672, 288, 1, 2);
+
+TEST_F(JeuComplet, LaCarteMontreDabordLeHerosAuDepartPlaceDansUneVueQuiADefile) {
+    Partie& partie = lanceSurCarte(grand_niveau, 48, 48, depart_place);
+    ASSERT_TRUE(partie.attendsFenetre());
+    ASSERT_TRUE(partie.attendsImage(scene_au_depart));
+    // Where the view left him, he walks on as from any place: one step right scrolls the view with him.
+    Scene marche = scene_au_depart;
+    marche.vue_x += 12;
+    ASSERT_TRUE(pas(partie, cadence, XK_Right, marche.heros(684, 288, colonneMarche(1), 1), marche.heros(684, 288, 1, 1)));
+}
+
+// A save that blocks the cell the hero has stepped onto puts him back at the start the author placed, with
+// the first view, not at cell (1, 1); he keeps the frame he showed.
+TEST_F(JeuComplet, UnEnregistrementQuiBloqueSaCaseLeRemetAuDepartPlace) {
+    Partie& partie = lanceSurCarte(grand_niveau, 48, 48, depart_place);
+    ASSERT_TRUE(partie.attendsFenetre());
+    ASSERT_TRUE(partie.attendsImage(scene_au_depart));
+    Scene marche = scene_au_depart;
+    marche.vue_x += 12;
+    ASSERT_TRUE(pas(partie, cadence, XK_Right, marche.heros(684, 288, colonneMarche(1), 1), marche.heros(684, 288, 1, 1)));
+    // At x = 684 he covers cells 14 and 15 of row 6; the start, x = 672, covers cell 14 only.
+    Niveau bloque = grand_niveau;
+    bloque.obstacles = {{15, 6}};
+    m_dossier.ecrisCarte(bloque, 48, 48, depart_place);
+    ASSERT_TRUE(partie.attendsImage(Scene{bloque, 240, 120}.heros(672, 288, 1, 1))) << partie.erreurs();
 }
 
 } // namespace
