@@ -143,6 +143,25 @@ TEST(ObstaclesCarte, OrpaBloqueNamesTheTilePropertiesThatBlock) {
     EXPECT_EQ(lue.textes.find("\"collides\""), std::string::npos) << lue.textes;
 }
 
+// A name orpa.bloque lists that blocks no cell says why: no tile carries it as true (a typo), or only tiles the
+// map does not draw, as on a map whose solid tiles wait unused in a tileset. A tile object counts as drawn.
+TEST(ObstaclesCarte, ANameOfOrpaBloqueThatBlocksNoCellIsWarnedAbout) {
+    const std::string sans_collides = "0,0,0,0,0,0,0,0,3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    const std::string proprietes = R"(<property name="orpa.bloque" value="collides,colides,solid"/>)";
+    const Lue lue = lit(carte(tileset + couche("sol", sans_collides), proprietes));
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{2, 1}}));
+    EXPECT_EQ(lue.textes, "map property orpa.bloque: \"collides\" is true on 1 tiles of the map's tilesets, none of "
+                          "which the map draws; it blocks no cell\n"
+                          "map property orpa.bloque: \"colides\" is true on no tile of the map's tilesets, expected "
+                          "the name of a tile property that is true on the tiles that block; it blocks no cell\n");
+    const std::string objet = R"( <objectgroup name="decor"><object id="1" gid="2" x="16" y="48" width="16" height="16"/></objectgroup>
+)";
+    const Lue dessinee = lit(carte(tileset + couche("sol", sans_collides) + objet, proprietes));
+    EXPECT_EQ(bloquees(dessinee.carte), (Cases{{1, 2}, {2, 1}}));
+    EXPECT_EQ(dessinee.textes.find("\"collides\""), std::string::npos) << dessinee.textes;
+}
+
 TEST(ObstaclesCarte, ATileLargerThanTheGridBlocksWhereItsShapeLies) {
     // A 32 x 32 tile drawn on cell (1, 3) covers cells 1..2 x 2..3; its shape is its right half, flipped
     // horizontally it is its left half.

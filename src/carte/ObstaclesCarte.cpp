@@ -92,12 +92,15 @@ public:
         for (const CalqueTiled& c : m_lue.calques)
             if (c.sorte == SorteCalque::objets && estCalqueCollision(c.nom))
                 marqueCalqueCollision(c);
+        avertitNomsSansEffet();
     }
 
 private:
     struct Tuile {
         bool bloquante = false;
         std::vector<FormeBloquante> formes; ///< in the tile's own pixels
+        std::vector<std::string> noms;      ///< the names of orpa.bloque that are true on it
+        bool dessinee = false;              ///< whether the map draws it somewhere
     };
 
     // Whether a tile property blocks; warns, once per tileset and name, about values that say neither.
@@ -130,8 +133,10 @@ private:
                     tuile(local).bloquante = true;
             std::map<std::string, std::pair<int, int>> douteuses;
             for (const auto& [local, p] : t.proprietes_tuiles)
-                if (sienne(local) && proprieteBloque(p, douteuses))
+                if (sienne(local) && proprieteBloque(p, douteuses)) {
                     tuile(local).bloquante = true;
+                    tuile(local).noms.push_back(p.nom);
+                }
             for (const auto& [nom, compte_ligne] : douteuses)
                 m_avis.push_back(avertissementTiled(
                     t.fichier, compte_ligne.second, nomCite("tileset", t.nom),
@@ -150,9 +155,39 @@ private:
         }
     }
 
-    const Tuile* tuileDe(std::uint32_t gid) const {
+    Tuile* tuileDe(std::uint32_t gid) {
         const auto it = m_tuiles.find(gid & ~drapeaux_gid::tous);
         return it == m_tuiles.end() ? nullptr : &it->second;
+    }
+
+    // A name orpa.bloque lists that blocks no cell is most often a name the map's tiles do not carry (a typo, a
+    // property on the tileset rather than its tiles, another game's tile class), or one carried only by tiles
+    // the map does not draw: say which, rather than leave every cell free without a word.
+    void avertitNomsSansEffet() {
+        std::map<std::string, std::pair<int, bool>> par_nom; // tiles it is true on, and whether one is drawn
+        for (const auto& [gid, tuile] : m_tuiles)
+            for (const std::string& nom : tuile.noms) {
+                auto& [tuiles, dessine] = par_nom[nom];
+                ++tuiles;
+                dessine = dessine || tuile.dessinee;
+            }
+        const ProprieteTiled* propriete = nullptr;
+        for (const ProprieteTiled& p : m_lue.proprietes)
+            if (p.nom == "orpa.bloque")
+                propriete = &p;
+        for (const std::string& nom : m_noms) {
+            if (nom == "bloque" || !propriete)
+                continue;
+            const auto [tuiles, dessine] = par_nom[nom];
+            if (dessine)
+                continue;
+            m_avis.push_back(avertissementTiled(
+                m_lue.fichier, propriete->ligne, "map property orpa.bloque",
+                tuiles == 0 ? cite(nom) + " is true on no tile of the map's tilesets, expected the name of a tile "
+                                          "property that is true on the tiles that block; it blocks no cell"
+                            : cite(nom) + " is true on " + texte(tuiles) +
+                                  " tiles of the map's tilesets, none of which the map draws; it blocks no cell"));
+        }
     }
 
     void marque(const FormeBloquante& forme, std::uint8_t raison) {
@@ -168,10 +203,11 @@ private:
     // `case_montree` is the cell of a tile layer that shows it.
     void marqueTuile(std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation,
                      const std::size_t* case_montree) {
-        const Tuile* tuile = tuileDe(gid);
+        Tuile* tuile = tuileDe(gid);
         const TilesetCarte* t = tuile ? tilesetDe(m_carte, gid) : nullptr;
         if (!t)
             return;
+        tuile->dessinee = true;
         if (case_montree)
             m_carte.raisons[*case_montree] |= raison_obstacle::montre_bloquante;
         const Affine placement = placementTuile(*t, gid, coin, taille, rotation);
@@ -189,9 +225,10 @@ private:
         const double tw = m_carte.taille_tuile.x, th = m_carte.taille_tuile.y;
         for (std::size_t k = 0; k < calque.gids.size(); ++k) {
             const std::uint32_t gid = calque.gids[k];
-            const Tuile* tuile = gid ? tuileDe(gid) : nullptr;
+            Tuile* tuile = gid ? tuileDe(gid) : nullptr;
             if (!tuile)
                 continue;
+            tuile->dessinee = true;
             const TilesetCarte* t = tilesetDe(m_carte, gid);
             // The common case, a blocking tile that fills its cell exactly, without the geometry.
             if (t && tuile->bloquante && t->taille_tuile == m_carte.taille_tuile && t->decalage == sf::Vector2i() &&

@@ -19,7 +19,7 @@ std::vector<std::string> proprietesBloquantes(const CarteTiled& lue);
 /// collision shapes of a drawn tile, and the rectangles, polygons and ellipses of the object layers named
 /// obstacles or collision(s), in any case. `carte` holds the drawn layers already, and `raisons` the cells of
 /// the tile layer obstacles. Warns in `avis` about blocking properties whose value is neither a bool nor the
-/// string true.
+/// string true, and about names orpa.bloque lists that no drawn tile carries as true.
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
 /// Places the hero where the object named depart says, on any object layer: a point, or any object's top-left
