@@ -271,10 +271,10 @@ private:
 
 } // namespace
 
-std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
-    std::vector<std::string> noms{"bloque"};
+std::vector<std::string> nomsListes(const CarteTiled& lue, const std::string& propriete,
+                                    std::vector<std::string> noms) {
     for (const ProprieteTiled& p : lue.proprietes) {
-        if (p.nom != "orpa.bloque")
+        if (p.nom != propriete)
             continue;
         std::size_t debut = 0;
         while (debut <= p.valeur.size()) {
@@ -292,22 +292,30 @@ std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
     return noms;
 }
 
+std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
+    return nomsListes(lue, "orpa.bloque", {"bloque"});
+}
+
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {
     Obstacles(lue, carte, avis).execute();
 }
 
 bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {
+    const std::vector<std::string> noms = nomsListes(lue, "orpa.depart", {"depart"});
+    const std::string attendu = noms.size() > 1 ? "one object named depart or listed in orpa.depart"
+                                                : "one object named depart";
     int ligne_premier = 0;
     for (const CalqueTiled& c : lue.calques) {
         if (c.sorte != SorteCalque::objets)
             continue;
         for (const ObjetTiled& o : c.objets) {
-            if (o.nom != "depart")
+            if (std::find(noms.begin(), noms.end(), o.nom) == noms.end())
                 continue;
+            const std::string ou = "object " + cite(o.nom);
             if (carte.a_depart) {
-                avis.push_back(refusTiled(lue.fichier, o.ligne, "object \"depart\"",
-                                          "a second start (the first on line " + std::to_string(ligne_premier) +
-                                              "), expected one object named depart"));
+                avis.push_back(refusTiled(lue.fichier, o.ligne, ou,
+                                          "a second start (the first, " + cite(carte.nom_depart) + ", on line " +
+                                              std::to_string(ligne_premier) + "), expected " + attendu));
                 return false;
             }
             ligne_premier = o.ligne;
@@ -319,17 +327,25 @@ bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& av
             const double W = carte.largeur, H = carte.hauteur;
             if (!(qx >= 1 && qx <= W - 2 && qy >= 1 && qy <= H - 2)) {
                 avis.push_back(refusTiled(
-                    lue.fichier, o.ligne, "object \"depart\"",
+                    lue.fichier, o.ligne, ou,
                     "at pixel (" + texte(static_cast<std::int64_t>(std::floor(x))) + ", " +
                         texte(static_cast<std::int64_t>(std::floor(y))) + "), expected a start inside the outer ring of cells: columns 1 to " +
                         texte(static_cast<std::int64_t>(W - 2)) + " and rows 1 to " + texte(static_cast<std::int64_t>(H - 2))));
                 return false;
             }
             carte.a_depart = true;
+            carte.nom_depart = o.nom;
             carte.ligne_depart = o.ligne;
             carte.depart = sf::Vector2f(static_cast<float>(qx), static_cast<float>(qy));
         }
     }
+    if (!carte.a_depart && noms.size() > 1)
+        for (const ProprieteTiled& p : lue.proprietes)
+            if (p.nom == "orpa.depart")
+                avis.push_back(avertissementTiled(lue.fichier, p.ligne, "map property orpa.depart",
+                                                  cite(p.valeur) + " names no object of the map, expected the name "
+                                                                   "of the object the hero starts on; he starts on "
+                                                                   "cell (1, 1)"));
     return true;
 }
 
@@ -347,7 +363,7 @@ long long caseBloqueeAuDepart(const Carte& carte) {
 }
 
 AvisTiled avisDepartBloque(const Carte& carte, long long k, bool refus) {
-    const std::string ou = carte.a_depart ? "object \"depart\"" : "cell (1, 1)";
+    const std::string ou = carte.a_depart ? "object " + cite(carte.nom_depart) : "cell (1, 1)";
     const std::string message = "the hero starts on blocked cell (" + std::to_string(k % carte.largeur) + ", " +
                                 std::to_string(k / carte.largeur) + "), expected a start on free cells";
     return refus ? refusTiled(carte.fichier, carte.ligne_depart, ou, message)
