@@ -568,7 +568,7 @@ TEST(RefusImport, ALevelIsWrittenForTheFolderThatHoldsTheHerosSheet) {
     EXPECT_EQ(e.erreurs, "niveau.txt:1: warning: tileset path: \"tilesets/art.png\" is written for the game started in \"" +
                              jeu + "\", the nearest folder above the level that holds the hero's sheet "
                                    "tilesets/Pelmur.png, not in \"" + jeu + "/map\" where import ran; play the "
-                                   "level from there: cd \"" + jeu + "\" && orpa map/niveau.txt\n");
+                                   "level from there: cd \"" + jeu + "\" && orpa \"map/niveau.txt\"\n");
 
     const Execution depuis_jeu = orpaNiveau(dossier.chemin(), {"check", "map/niveau.txt"});
     EXPECT_EQ(depuis_jeu.statut, 0) << resume(depuis_jeu);

@@ -65,16 +65,18 @@ void depuis(const fs::path& dossier, F&& f) {
     fs::current_path(ici);
 }
 
-// The line that says where a level imported away from its game folder is played from, and how.
+// The line that says where a level imported away from its game folder is played from, and how: its folders
+// whole, since the command it ends with is to be typed.
 std::string avisDossierJeu(const std::string& niveau, const std::string& chemin, const fs::path& jeu) {
+    const auto entier = [](const std::string& s) { return cite(s, s.size()); };
     return formateProbleme(
         niveau, ::texte_niveau::avertissement(
                     1, "tileset path",
-                    cite(chemin) + " is written for the game started in " + cite(jeu.string()) +
+                    cite(chemin) + " is written for the game started in " + entier(jeu.string()) +
                         ", the nearest folder above the level that holds the hero's sheet " +
-                        demarrage::feuille_heros + ", not in " + cite(dossierCourant()) +
-                        " where import ran; play the level from there: cd " + cite(jeu.string()) + " && orpa " +
-                        cheminVu(fs::absolute(niveau).string(), jeu.string())));
+                        demarrage::feuille_heros + ", not in " + entier(dossierCourant()) +
+                        " where import ran; play the level from there: cd " + entier(jeu.string()) + " && orpa " +
+                        entier(cheminVu(fs::absolute(niveau).string(), jeu.string()))));
 }
 
 // The game's checks of the level written at `chemin`, read into `carte`, and of its tileset image, measured
