@@ -85,7 +85,7 @@ void verifieRetour(const NiveauImporte& niveau) {
     for (const bool json : {false, true}) {
         NiveauImporte relu;
         std::vector<AvisTiled> avis;
-        if (!importeCarte(json ? ecritTmj(carte) : ecritTmx(carte), "retour.tmx", litTileset, relu, avis))
+        if (!importeCarte(json ? ecritTmj(carte) : ecritTmx(carte), "retour.tmx", litTileset, ".", relu, avis))
             echec(json ? "the TMJ export does not read back" : "the TMX export does not read back", niveau);
         if (relu.tuiles != niveau.tuiles || relu.bloquees != niveau.bloquees ||
             relu.chemin_tileset != niveau.chemin_tileset)
@@ -99,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string texte(reinterpret_cast<const char*>(data), size);
     NiveauImporte niveau;
     std::vector<AvisTiled> avis;
-    const bool accepte = importeCarte(texte, "maps/carte.tmx", litTileset, niveau, avis);
+    const bool accepte = importeCarte(texte, "maps/carte.tmx", litTileset, ".", niveau, avis);
     for (const AvisTiled& a : avis)
         if (formateProbleme(affichable(a.fichier), a.probleme).find_first_of("\r\n") != std::string::npos)
             std::abort(); // a message must stay on its one line

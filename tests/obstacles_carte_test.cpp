@@ -143,6 +143,25 @@ TEST(ObstaclesCarte, OrpaBloqueNamesTheTilePropertiesThatBlock) {
     EXPECT_EQ(lue.textes.find("\"collides\""), std::string::npos) << lue.textes;
 }
 
+// A name orpa.bloque lists that blocks no cell says why: no tile carries it as true (a typo), or only tiles the
+// map does not draw, as on a map whose solid tiles wait unused in a tileset. A tile object counts as drawn.
+TEST(ObstaclesCarte, ANameOfOrpaBloqueThatBlocksNoCellIsWarnedAbout) {
+    const std::string sans_collides = "0,0,0,0,0,0,0,0,3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    const std::string proprietes = R"(<property name="orpa.bloque" value="collides,colides,solid"/>)";
+    const Lue lue = lit(carte(tileset + couche("sol", sans_collides), proprietes));
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{2, 1}}));
+    EXPECT_EQ(lue.textes, "map property orpa.bloque: \"collides\" is true on 1 tiles of the map's tilesets, none of "
+                          "which the map draws; it blocks no cell\n"
+                          "map property orpa.bloque: \"colides\" is true on no tile of the map's tilesets, expected "
+                          "the name of a tile property that is true on the tiles that block; it blocks no cell\n");
+    const std::string objet = R"( <objectgroup name="decor"><object id="1" gid="2" x="16" y="48" width="16" height="16"/></objectgroup>
+)";
+    const Lue dessinee = lit(carte(tileset + couche("sol", sans_collides) + objet, proprietes));
+    EXPECT_EQ(bloquees(dessinee.carte), (Cases{{1, 2}, {2, 1}}));
+    EXPECT_EQ(dessinee.textes.find("\"collides\""), std::string::npos) << dessinee.textes;
+}
+
 TEST(ObstaclesCarte, ATileLargerThanTheGridBlocksWhereItsShapeLies) {
     // A 32 x 32 tile drawn on cell (1, 3) covers cells 1..2 x 2..3; its shape is its right half, flipped
     // horizontally it is its left half.
@@ -240,13 +259,47 @@ TEST(ObstaclesCarte, ADepartOutsideTheInteriorOrTwiceIsRefused) {
         {R"(<object id="1" name="depart" x="66" y="20"><point/></object>)", "object \"depart\": at pixel (66, 20)"},
         {R"(<object id="1" name="depart" x="20" y="20"><point/></object>
   <object id="2" name="depart" x="30" y="20"><point/></object>)",
-         "object \"depart\": a second start (the first on line"},
+         "object \"depart\": a second start (the first, \"depart\", on line"},
     };
     for (const auto& c : cas) {
         const Lue lue = lit(avecDepart(c.objets));
         EXPECT_FALSE(lue.ok);
         EXPECT_NE(lue.textes.find(c.debut), std::string::npos) << lue.textes;
     }
+}
+
+// A map made for another game names its start otherwise: orpa.depart lists the names that stand for depart.
+TEST(ObstaclesCarte, OrpaDepartNamesTheObjectTheHeroStartsOn) {
+    const std::string point = R"(<object id="1" name="Spawn Point" x="37" y="48"><point/></object>
+)";
+    const std::string autre = R"(<object id="2" name="player-start" x="20" y="20"><point/></object>
+)";
+    const auto avec = [](const std::string& objets, const std::string& noms) {
+        return carte(tileset + couche("sol", csv) + " <objectgroup name=\"joueur\">\n" + objets + " </objectgroup>\n",
+                     noms.empty() ? "" : "<property name=\"orpa.depart\" value=\"" + noms + "\"/>");
+    };
+    const Lue nommee = lit(avec(point, "player-start, Spawn Point"));
+    ASSERT_TRUE(nommee.ok) << nommee.textes;
+    EXPECT_EQ(nommee.textes, "");
+    EXPECT_TRUE(nommee.carte.a_depart);
+    EXPECT_EQ(nommee.carte.nom_depart, "Spawn Point");
+    EXPECT_EQ(nommee.carte.depart, sf::Vector2f(2.25f, 3.f));
+
+    const Lue sans_propriete = lit(avec(point, ""));
+    EXPECT_FALSE(sans_propriete.carte.a_depart);
+
+    const Lue deux = lit(avec(autre + point, "player-start,Spawn Point"));
+    EXPECT_FALSE(deux.ok);
+    EXPECT_NE(deux.textes.find("object \"Spawn Point\": a second start (the first, \"player-start\", on line "),
+              std::string::npos)
+        << deux.textes;
+    EXPECT_NE(deux.textes.find("expected one object named depart or listed in orpa.depart"), std::string::npos);
+
+    const Lue aucune = lit(avec(point, "Spawn"));
+    ASSERT_TRUE(aucune.ok) << aucune.textes;
+    EXPECT_FALSE(aucune.carte.a_depart);
+    EXPECT_EQ(aucune.textes, "map property orpa.depart: \"Spawn\" names no object of the map, expected the name of "
+                             "the object the hero starts on; he starts on cell (1, 1)\n");
 }
 
 TEST(ObstaclesCarte, AStartOnABlockedCellIsFound) {

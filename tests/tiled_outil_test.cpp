@@ -550,9 +550,46 @@ TEST(RefusImport, TheBaseMapIsAccepted) {
     EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n" + c.sortie);
 }
 
-// The game reads a text level's tileset path from the folder it starts in: an import run from map/ writes a
-// path that climbs out of it, which the game started from the project root would not find; it is warned about.
-TEST(RefusImport, AnImportRunFromAnotherFolderThanTheGamesIsWarnedAbout) {
+// The game reads a text level's tileset path from the folder it starts in, where it also needs the hero's sheet:
+// a level in map/ is played from the folder that holds map/ and tilesets/. An import run in map/ writes the
+// path from there and says so; check run there accepts the level, and from map/ says where it looked.
+TEST(RefusImport, ALevelIsWrittenForTheFolderThatHoldsTheHerosSheet) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    outils::ecritFeuilleHeros(dossier.chemin() / "tilesets" / "Pelmur.png");
+    dossier.ecrit("cartes/c.tmx", carte_valide);
+    fs::create_directories(dossier.chemin() / "map");
+    const std::string jeu = fs::canonical(dossier.chemin()).string();
+    const std::string entete = "tilesets/art.png|48|48|3|3\n";
+
+    const Execution e = orpaNiveau(dossier.chemin() / "map", {"import", "../cartes/c.tmx", "niveau.txt"});
+    EXPECT_EQ(e.statut, 0) << resume(e);
+    EXPECT_EQ(outils::litFichier(dossier.chemin() / "map" / "niveau.txt").substr(0, entete.size()), entete);
+    EXPECT_EQ(e.erreurs, "niveau.txt:1: warning: tileset path: \"tilesets/art.png\" is written for the game started in \"" +
+                             jeu + "\", the nearest folder above the level that holds the hero's sheet "
+                                   "tilesets/Pelmur.png, not in \"" + jeu + "/map\" where import ran; play the "
+                                   "level from there: cd \"" + jeu + "\" && orpa \"map/niveau.txt\"\n");
+
+    const Execution depuis_jeu = orpaNiveau(dossier.chemin(), {"check", "map/niveau.txt"});
+    EXPECT_EQ(depuis_jeu.statut, 0) << resume(depuis_jeu);
+    const Execution depuis_map = orpaNiveau(dossier.chemin() / "map", {"check", "niveau.txt"});
+    EXPECT_EQ(depuis_map.statut, 1) << resume(depuis_map);
+    EXPECT_EQ(depuis_map.sortie, "niveau.txt:1: tileset path: \"tilesets/art.png\" does not exist, looked for in \"" +
+                                     jeu + "/map/tilesets\"\n");
+
+    // Run where the game starts, with the level beside tilesets/ or in map/: the same path, and no warning.
+    for (const std::string niveau : {"niveau.txt", "map/niveau.txt"}) {
+        const Execution ici = orpaNiveau(dossier.chemin(), {"import", "cartes/c.tmx", niveau});
+        EXPECT_EQ(ici.statut, 0) << resume(ici);
+        EXPECT_EQ(ici.erreurs, "") << niveau;
+        EXPECT_EQ(outils::litFichier(dossier.chemin() / niveau).substr(0, entete.size()), entete) << niveau;
+    }
+}
+
+// Without the hero's sheet above the level, the path is written from the folder import runs in; one that climbs
+// out of it is the sign of an import run from map/, which the game started from the project root would not
+// resolve, and is warned about.
+TEST(RefusImport, WithoutAGameFolderAPathThatClimbsOutIsWarnedAbout) {
     outils::DossierTemp dossier;
     ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
     dossier.ecrit("cartes/c.tmx", carte_valide);

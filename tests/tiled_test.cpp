@@ -211,7 +211,7 @@ struct Lu {
 
 Lu importe(const std::string& texte, const LecteurFichier& lit = fichiers({}), const std::string& fichier = "m/c.tmx") {
     Lu lu;
-    lu.accepte = importeCarte(texte, fichier, lit, lu.niveau, lu.avis);
+    lu.accepte = importeCarte(texte, fichier, lit, ".", lu.niveau, lu.avis);
     for (const AvisTiled& a : lu.avis)
         lu.avis_texte += formateProbleme(a.fichier, a.probleme) + "\n";
     return lu;

@@ -95,9 +95,10 @@ struct Carte {
     std::vector<CalqueCarte> calques;   ///< the layers drawn, in drawing order
     std::vector<bool> presences;        ///< W x H, row by row: true where the hero is blocked
     std::vector<std::uint8_t> raisons;  ///< W x H, row by row: the raison_obstacle bits of each cell
-    bool a_depart = false;              ///< whether an object named depart places the hero
+    bool a_depart = false;              ///< whether an object (named depart, or in orpa.depart) places the hero
+    std::string nom_depart;             ///< that object's name
     sf::Vector2f depart{1.f, 1.f};      ///< the hero's top-left corner at the start, in cells, on quarters
-    int ligne_depart = 0;               ///< the line of the object depart, 0 in JSON
+    int ligne_depart = 0;               ///< the line of the object that places him, 0 in JSON
     bool droite_a_gauche = false;       ///< a render order that draws each row from the right
     bool bas_en_haut = false;           ///< a render order that draws the rows from the bottom
     /// Whether the map has a background colour. Not drawn, as Tiled's tmxrasterizer does not draw it either.

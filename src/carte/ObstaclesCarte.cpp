@@ -92,12 +92,15 @@ public:
         for (const CalqueTiled& c : m_lue.calques)
             if (c.sorte == SorteCalque::objets && estCalqueCollision(c.nom))
                 marqueCalqueCollision(c);
+        avertitNomsSansEffet();
     }
 
 private:
     struct Tuile {
         bool bloquante = false;
         std::vector<FormeBloquante> formes; ///< in the tile's own pixels
+        std::vector<std::string> noms;      ///< the names of orpa.bloque that are true on it
+        bool dessinee = false;              ///< whether the map draws it somewhere
     };
 
     // Whether a tile property blocks; warns, once per tileset and name, about values that say neither.
@@ -130,8 +133,10 @@ private:
                     tuile(local).bloquante = true;
             std::map<std::string, std::pair<int, int>> douteuses;
             for (const auto& [local, p] : t.proprietes_tuiles)
-                if (sienne(local) && proprieteBloque(p, douteuses))
+                if (sienne(local) && proprieteBloque(p, douteuses)) {
                     tuile(local).bloquante = true;
+                    tuile(local).noms.push_back(p.nom);
+                }
             for (const auto& [nom, compte_ligne] : douteuses)
                 m_avis.push_back(avertissementTiled(
                     t.fichier, compte_ligne.second, nomCite("tileset", t.nom),
@@ -150,9 +155,39 @@ private:
         }
     }
 
-    const Tuile* tuileDe(std::uint32_t gid) const {
+    Tuile* tuileDe(std::uint32_t gid) {
         const auto it = m_tuiles.find(gid & ~drapeaux_gid::tous);
         return it == m_tuiles.end() ? nullptr : &it->second;
+    }
+
+    // A name orpa.bloque lists that blocks no cell is most often a name the map's tiles do not carry (a typo, a
+    // property on the tileset rather than its tiles, another game's tile class), or one carried only by tiles
+    // the map does not draw: say which, rather than leave every cell free without a word.
+    void avertitNomsSansEffet() {
+        std::map<std::string, std::pair<int, bool>> par_nom; // tiles it is true on, and whether one is drawn
+        for (const auto& [gid, tuile] : m_tuiles)
+            for (const std::string& nom : tuile.noms) {
+                auto& [tuiles, dessine] = par_nom[nom];
+                ++tuiles;
+                dessine = dessine || tuile.dessinee;
+            }
+        const ProprieteTiled* propriete = nullptr;
+        for (const ProprieteTiled& p : m_lue.proprietes)
+            if (p.nom == "orpa.bloque")
+                propriete = &p;
+        for (const std::string& nom : m_noms) {
+            if (nom == "bloque" || !propriete)
+                continue;
+            const auto [tuiles, dessine] = par_nom[nom];
+            if (dessine)
+                continue;
+            m_avis.push_back(avertissementTiled(
+                m_lue.fichier, propriete->ligne, "map property orpa.bloque",
+                tuiles == 0 ? cite(nom) + " is true on no tile of the map's tilesets, expected the name of a tile "
+                                          "property that is true on the tiles that block; it blocks no cell"
+                            : cite(nom) + " is true on " + texte(tuiles) +
+                                  " tiles of the map's tilesets, none of which the map draws; it blocks no cell"));
+        }
     }
 
     void marque(const FormeBloquante& forme, std::uint8_t raison) {
@@ -168,10 +203,11 @@ private:
     // `case_montree` is the cell of a tile layer that shows it.
     void marqueTuile(std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation,
                      const std::size_t* case_montree) {
-        const Tuile* tuile = tuileDe(gid);
+        Tuile* tuile = tuileDe(gid);
         const TilesetCarte* t = tuile ? tilesetDe(m_carte, gid) : nullptr;
         if (!t)
             return;
+        tuile->dessinee = true;
         if (case_montree)
             m_carte.raisons[*case_montree] |= raison_obstacle::montre_bloquante;
         const Affine placement = placementTuile(*t, gid, coin, taille, rotation);
@@ -189,9 +225,10 @@ private:
         const double tw = m_carte.taille_tuile.x, th = m_carte.taille_tuile.y;
         for (std::size_t k = 0; k < calque.gids.size(); ++k) {
             const std::uint32_t gid = calque.gids[k];
-            const Tuile* tuile = gid ? tuileDe(gid) : nullptr;
+            Tuile* tuile = gid ? tuileDe(gid) : nullptr;
             if (!tuile)
                 continue;
+            tuile->dessinee = true;
             const TilesetCarte* t = tilesetDe(m_carte, gid);
             // The common case, a blocking tile that fills its cell exactly, without the geometry.
             if (t && tuile->bloquante && t->taille_tuile == m_carte.taille_tuile && t->decalage == sf::Vector2i() &&
@@ -234,10 +271,10 @@ private:
 
 } // namespace
 
-std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
-    std::vector<std::string> noms{"bloque"};
+std::vector<std::string> nomsListes(const CarteTiled& lue, const std::string& propriete,
+                                    std::vector<std::string> noms) {
     for (const ProprieteTiled& p : lue.proprietes) {
-        if (p.nom != "orpa.bloque")
+        if (p.nom != propriete)
             continue;
         std::size_t debut = 0;
         while (debut <= p.valeur.size()) {
@@ -255,22 +292,30 @@ std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
     return noms;
 }
 
+std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
+    return nomsListes(lue, "orpa.bloque", {"bloque"});
+}
+
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {
     Obstacles(lue, carte, avis).execute();
 }
 
 bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {
+    const std::vector<std::string> noms = nomsListes(lue, "orpa.depart", {"depart"});
+    const std::string attendu = noms.size() > 1 ? "one object named depart or listed in orpa.depart"
+                                                : "one object named depart";
     int ligne_premier = 0;
     for (const CalqueTiled& c : lue.calques) {
         if (c.sorte != SorteCalque::objets)
             continue;
         for (const ObjetTiled& o : c.objets) {
-            if (o.nom != "depart")
+            if (std::find(noms.begin(), noms.end(), o.nom) == noms.end())
                 continue;
+            const std::string ou = "object " + cite(o.nom);
             if (carte.a_depart) {
-                avis.push_back(refusTiled(lue.fichier, o.ligne, "object \"depart\"",
-                                          "a second start (the first on line " + std::to_string(ligne_premier) +
-                                              "), expected one object named depart"));
+                avis.push_back(refusTiled(lue.fichier, o.ligne, ou,
+                                          "a second start (the first, " + cite(carte.nom_depart) + ", on line " +
+                                              std::to_string(ligne_premier) + "), expected " + attendu));
                 return false;
             }
             ligne_premier = o.ligne;
@@ -282,17 +327,25 @@ bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& av
             const double W = carte.largeur, H = carte.hauteur;
             if (!(qx >= 1 && qx <= W - 2 && qy >= 1 && qy <= H - 2)) {
                 avis.push_back(refusTiled(
-                    lue.fichier, o.ligne, "object \"depart\"",
+                    lue.fichier, o.ligne, ou,
                     "at pixel (" + texte(static_cast<std::int64_t>(std::floor(x))) + ", " +
                         texte(static_cast<std::int64_t>(std::floor(y))) + "), expected a start inside the outer ring of cells: columns 1 to " +
                         texte(static_cast<std::int64_t>(W - 2)) + " and rows 1 to " + texte(static_cast<std::int64_t>(H - 2))));
                 return false;
             }
             carte.a_depart = true;
+            carte.nom_depart = o.nom;
             carte.ligne_depart = o.ligne;
             carte.depart = sf::Vector2f(static_cast<float>(qx), static_cast<float>(qy));
         }
     }
+    if (!carte.a_depart && noms.size() > 1)
+        for (const ProprieteTiled& p : lue.proprietes)
+            if (p.nom == "orpa.depart")
+                avis.push_back(avertissementTiled(lue.fichier, p.ligne, "map property orpa.depart",
+                                                  cite(p.valeur) + " names no object of the map, expected the name "
+                                                                   "of the object the hero starts on; he starts on "
+                                                                   "cell (1, 1)"));
     return true;
 }
 
@@ -310,7 +363,7 @@ long long caseBloqueeAuDepart(const Carte& carte) {
 }
 
 AvisTiled avisDepartBloque(const Carte& carte, long long k, bool refus) {
-    const std::string ou = carte.a_depart ? "object \"depart\"" : "cell (1, 1)";
+    const std::string ou = carte.a_depart ? "object " + cite(carte.nom_depart) : "cell (1, 1)";
     const std::string message = "the hero starts on blocked cell (" + std::to_string(k % carte.largeur) + ", " +
                                 std::to_string(k / carte.largeur) + "), expected a start on free cells";
     return refus ? refusTiled(carte.fichier, carte.ligne_depart, ou, message)

@@ -19,12 +19,18 @@ std::vector<std::string> proprietesBloquantes(const CarteTiled& lue);
 /// collision shapes of a drawn tile, and the rectangles, polygons and ellipses of the object layers named
 /// obstacles or collision(s), in any case. `carte` holds the drawn layers already, and `raisons` the cells of
 /// the tile layer obstacles. Warns in `avis` about blocking properties whose value is neither a bool nor the
-/// string true.
+/// string true, and about names orpa.bloque lists that no drawn tile carries as true.
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
-/// Places the hero where the object named depart says, on any object layer: a point, or any object's top-left
-/// corner, snapped to the nearest quarter of a cell. Refuses in `avis` two such objects and a start outside
-/// the cells the border guard lets him stand on; returns false then.
+/// The names a map's string property `propriete` lists, separated by commas, blanks around each ignored, after
+/// `noms`, each once.
+std::vector<std::string> nomsListes(const CarteTiled& lue, const std::string& propriete,
+                                    std::vector<std::string> noms);
+
+/// Places the hero where the object named depart, or one the map's string property orpa.depart names (several
+/// names separated by commas), says, on any object layer: a point, or any object's top-left corner, snapped to
+/// the nearest quarter of a cell. Refuses in `avis` two such objects and a start outside the cells the border
+/// guard lets him stand on, and returns false then; warns about an orpa.depart that names no object.
 bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
 /// The first blocked cell (entry x + W * y) that the hero's bounds overlap at his start, or -1 when none is.

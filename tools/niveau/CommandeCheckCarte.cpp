@@ -144,7 +144,7 @@ int commandeCheckCarte(const std::string& fichier, bool strict) {
               << compte(static_cast<std::int64_t>(carte.tilesets.size()), "tileset") << ", "
               << compte(static_cast<std::int64_t>(carte.calques.size()), "layer") << " drawn, "
               << compte(bloquees, "blocked cell") << " (" << parSource(carte) << "), hero start "
-              << (carte.a_depart ? "at cell (" + nombre(carte.depart.x) + ", " + nombre(carte.depart.y) + ") from object \"depart\""
+              << (carte.a_depart ? "at cell (" + nombre(carte.depart.x) + ", " + nombre(carte.depart.y) + ") from object " + cite(carte.nom_depart)
                                  : std::string("cell (1, 1)"))
               << (caseBloqueeAuDepart(carte) >= 0 ? " blocked" : " free") << ", " << resumeAccessibilite(bilan)
               << std::endl;

@@ -3,12 +3,14 @@
 
 #include "Commandes.hpp"
 
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
+#include "DossierJeu.hpp"
 #include "EcritureSure.hpp"
 #include "ImportTiled.hpp"
 #include "RapportNiveau.hpp"
@@ -19,16 +21,18 @@ const char* const usage_import = "usage: orpa-niveau import MAP LEVEL";
 const char* const aide_import = R"(usage: orpa-niveau import MAP LEVEL
 
 Writes the level file LEVEL from MAP, a map saved by the Tiled map editor (.tmx, .tmj or .json),
-then checks LEVEL exactly as check does and prints the same report. Run it from the folder the game
-runs from: the level's tileset path is relative to it, and a path that climbs out of it ("../") is
-warned about.
+then checks LEVEL exactly as check does and prints the same report. The game reads a level's tileset
+path from the folder it is started in, which must hold the hero's sheet tilesets/Pelmur.png: the path
+is written from the nearest folder above LEVEL that holds tilesets/Pelmur.png (the folder that holds
+map/ for a level in map/), or from the current folder when none does. An import run elsewhere is
+warned about, naming the folder the level is to be played from.
 
   tiles      the tile layer named "tiles", or the only tile layer; every cell holds a tile, all from
              one tileset cut from one image in tiles of the map's size, no margin or spacing
   obstacles  a cell is blocked when the tile layer named "obstacles" has any tile on it, or when
              its tile carries the bool property bloque set to true in the tileset
   tileset    the map property orpa.tileset, which export writes, unless it names another image
-             than the tileset's; otherwise the tileset's image as seen from the current folder
+             than the tileset's; otherwise the tileset's image as seen from the level's game folder
 
 Every layer encoding Tiled writes is read (CSV, XML, base64 raw or with zlib, gzip or zstd), with
 tilesets embedded or in their own .tsx or .tsj files. Refused, one line each, with nothing written:
@@ -49,6 +53,32 @@ Exit status: 0 when LEVEL is written and the game plays it, 1 otherwise.
 
 namespace {
 
+namespace fs = std::filesystem;
+
+// Runs `f` in the folder `dossier`, where the game will be started to play the level: its tileset path, the
+// image's catalogue and the folder a missing image is looked for in are then those the game would see.
+template <class F>
+void depuis(const fs::path& dossier, F&& f) {
+    const fs::path ici = fs::current_path();
+    fs::current_path(dossier);
+    f();
+    fs::current_path(ici);
+}
+
+// The line that says where a level imported away from its game folder is played from, and how: its folders
+// whole, since the command it ends with is to be typed.
+std::string avisDossierJeu(const std::string& niveau, const std::string& chemin, const fs::path& jeu) {
+    const auto entier = [](const std::string& s) { return cite(s, s.size()); };
+    return formateProbleme(
+        niveau, ::texte_niveau::avertissement(
+                    1, "tileset path",
+                    cite(chemin) + " is written for the game started in " + entier(jeu.string()) +
+                        ", the nearest folder above the level that holds the hero's sheet " +
+                        demarrage::feuille_heros + ", not in " + entier(dossierCourant()) +
+                        " where import ran; play the level from there: cd " + entier(jeu.string()) + " && orpa " +
+                        entier(cheminVu(fs::absolute(niveau).string(), jeu.string()))));
+}
+
 // The game's checks of the level written at `chemin`, read into `carte`, and of its tileset image, measured
 // into `image`: what the report that follows starts from.
 std::vector<ProblemeNiveau> verifieCommeLeJeu(const std::string& chemin, ArrayMap& carte, sf::Vector2u& image) {
@@ -67,9 +97,11 @@ int commandeImport(const OptionsImport& options) {
     if (!litFichierTiled(carte, texte, erreur))
         return refuse(carte, "map: " + erreur + ", expected a map saved by Tiled; no level written");
 
+    const fs::path ici = fs::current_path();
+    const fs::path jeu = dossierDeJeu(niveau, ici);
     NiveauImporte importe;
     std::vector<AvisTiled> avis;
-    const bool lu = importeCarte(texte, carte, litFichierTiled, importe, avis);
+    const bool lu = importeCarte(texte, carte, litFichierTiled, jeu.string(), importe, avis);
     texte.clear();
     texte.shrink_to_fit();
     for (const AvisTiled& a : avis)
@@ -90,7 +122,8 @@ int commandeImport(const OptionsImport& options) {
     const std::string echec = ecritEnEntier(niveau, [&](const std::string& temporaire) {
         if (!ecritTexte(temporaire, texte_niveau))
             return false;
-        problemes = verifieCommeLeJeu(temporaire, ecrit, taille_image);
+        const std::string lu_de_partout = fs::absolute(temporaire).string();
+        depuis(jeu, [&] { problemes = verifieCommeLeJeu(lu_de_partout, ecrit, taille_image); });
         return !contientErreur(problemes);
     });
     if (contientErreur(problemes)) {
@@ -108,10 +141,15 @@ int commandeImport(const OptionsImport& options) {
     // The level just written, reported exactly as `check` reports it, from what was read and checked before
     // the rename.
     std::cout << niveau << ": written from " << carte << std::endl;
-    // The game reads a text level's tileset path from the folder it starts in, and import writes it from the
-    // folder it runs in: a path that climbs out of that folder is the sign of an import run elsewhere, such
-    // as from map/, which the game started from the project root would not resolve.
-    if (importe.chemin_tileset.rfind("../", 0) == 0)
+    // The game reads a text level's tileset path from the folder it starts in. Away from the level's game folder,
+    // say which folder that is. Without one, the path is written from here: one that climbs out ("../") is the
+    // sign of an import run elsewhere, such as from map/, which the game started from the project root would
+    // not resolve.
+    std::error_code erreur_dossier;
+    const bool a_dossier_jeu = fs::exists(jeu / demarrage::feuille_heros, erreur_dossier);
+    if (a_dossier_jeu && !fs::equivalent(jeu, ici, erreur_dossier))
+        std::cerr << avisDossierJeu(niveau, importe.chemin_tileset, jeu) << "\n";
+    else if (!a_dossier_jeu && importe.chemin_tileset.rfind("../", 0) == 0)
         std::cerr << formateProbleme(niveau, ::texte_niveau::avertissement(
                                                  1, "tileset path",
                                                  cite(importe.chemin_tileset) + " climbs out of " +
@@ -120,5 +158,10 @@ int commandeImport(const OptionsImport& options) {
                                                      "it starts in, expected import run there (the project root, "
                                                      "for map/ and tilesets/ side by side)"))
                   << "\n";
-    return rapporteNiveau(niveau, ecrit, taille_image, rapportNiveau(ecrit, taille_image, std::move(problemes)), false);
+    int statut = statut_outil::ok;
+    depuis(jeu, [&] {
+        statut = rapporteNiveau(niveau, ecrit, taille_image, rapportNiveau(ecrit, taille_image, std::move(problemes)),
+                                false);
+    });
+    return statut;
 }

@@ -7,6 +7,7 @@
 #include <set>
 #include <utility>
 
+#include "DossierJeu.hpp"
 #include "EcritureTiled.hpp"
 #include "LectureBornee.hpp"
 #include "LectureTmj.hpp"
@@ -65,8 +66,9 @@ std::string relatifA(const std::string& chemin, const std::string& fichier) {
 // What the map says, turned into a level step by step; every step adds its refusals to `m_avis`.
 class Import {
 public:
-    Import(CarteTiled& carte, const LecteurFichier& lit, NiveauImporte& niveau, std::vector<AvisTiled>& avis)
-        : m_carte(carte), m_lit(lit), m_niveau(niveau), m_avis(avis) {}
+    Import(CarteTiled& carte, const LecteurFichier& lit, const std::string& dossier_jeu, NiveauImporte& niveau,
+           std::vector<AvisTiled>& avis)
+        : m_carte(carte), m_lit(lit), m_dossier_jeu(dossier_jeu), m_niveau(niveau), m_avis(avis) {}
 
     bool execute() {
         if (!verifieEntete())
@@ -423,17 +425,17 @@ private:
     }
 
     // The header's tileset path: orpa.tileset as the export wrote it, unless it names another image than the
-    // one Tiled shows; else the art image as seen from the folder the tool runs in, as the game sees it.
+    // one Tiled shows; else the art image as seen from the folder the level is played from, as the game sees it.
     void choisitCheminTileset(const TilesetTiled& art) {
         const std::string image = relatifA(art.image, art.fichier);
-        const std::string vu = cheminVu(image, fs::current_path().string());
+        const std::string vu = cheminVu(image, m_dossier_jeu);
         m_niveau.lus.push_back({image, "the art tileset's image"});
         const bool propriete = m_carte.a_chemin_tileset && proprieteRetenue(image, vu);
         if (propriete) {
             m_niveau.chemin_tileset = m_carte.chemin_tileset;
             m_niveau.fichier_image = m_carte.fichier;
             m_niveau.ligne_image = m_carte.ligne_chemin_tileset;
-            m_niveau.lus.push_back({m_carte.chemin_tileset, "the level's tileset"});
+            m_niveau.lus.push_back({proprieteLue(), "the level's tileset"});
         } else {
             m_niveau.chemin_tileset = vu;
             m_niveau.fichier_image = art.fichier;
@@ -453,8 +455,13 @@ private:
                                             "text without \"|\" or control characters"));
     }
 
+    // orpa.tileset as the game played from the level's folder reads it, as a path from the working folder.
+    std::string proprieteLue() const {
+        return depuisDossier(m_dossier_jeu, m_carte.chemin_tileset).string();
+    }
+
     // Whether orpa.tileset is the header's path: not when it is empty or names another image than `image`, the
-    // art tileset's (`vu` from the working folder), which then wins with a warning.
+    // art tileset's (`vu` from the folder the level is played from), which then wins with a warning.
     bool proprieteRetenue(const std::string& image, const std::string& vu) {
         if (m_carte.chemin_tileset.empty()) {
             avertit(m_carte.ligne_chemin_tileset, "map property orpa.tileset",
@@ -462,8 +469,8 @@ private:
             return false;
         }
         std::error_code erreur;
-        const bool autre = fs::exists(m_carte.chemin_tileset, erreur) && fs::exists(image, erreur) &&
-                           !fs::equivalent(m_carte.chemin_tileset, image, erreur);
+        const std::string lue = proprieteLue();
+        const bool autre = fs::exists(lue, erreur) && fs::exists(image, erreur) && !fs::equivalent(lue, image, erreur);
         if (autre && !erreur) {
             avertit(m_carte.ligne_chemin_tileset, "map property orpa.tileset",
                     cite(m_carte.chemin_tileset) + " is another image than the art tileset's " + cite(vu) +
@@ -475,6 +482,7 @@ private:
 
     CarteTiled& m_carte;
     const LecteurFichier& m_lit;
+    const std::string& m_dossier_jeu;
     NiveauImporte& m_niveau;
     std::vector<AvisTiled>& m_avis;
 };
@@ -483,7 +491,7 @@ private:
 
 
 bool importeCarte(const std::string& texte, const std::string& fichier, const LecteurFichier& lit,
-                  NiveauImporte& niveau, std::vector<AvisTiled>& avis) {
+                  const std::string& dossier_jeu, NiveauImporte& niveau, std::vector<AvisTiled>& avis) {
     if (static_cast<std::int64_t>(texte.size()) > octets_max_carte) {
         avis.push_back(refusTiled(fichier, 0, "map",
                                   texte_niveau::texte(static_cast<std::int64_t>(texte.size())) +
@@ -497,7 +505,7 @@ bool importeCarte(const std::string& texte, const std::string& fichier, const Le
         return false;
     niveau = NiveauImporte{};
     niveau.lus.push_back({fichier, "the map"});
-    return Import(carte, lit, niveau, avis).execute();
+    return Import(carte, lit, dossier_jeu, niveau, avis).execute();
 }
 
 std::string texteNiveau(const NiveauImporte& niveau) {

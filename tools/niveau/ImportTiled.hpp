@@ -19,7 +19,7 @@ using LecteurFichier = std::function<bool(const std::string& chemin, std::string
 
 /// The level a map describes.
 struct NiveauImporte {
-    std::string chemin_tileset; ///< for the header: orpa.tileset, or the art image as seen from the working folder
+    std::string chemin_tileset; ///< for the header: orpa.tileset, or the art image as seen from the game's folder
     int largeur_tuile = 0, hauteur_tuile = 0;
     int largeur = 0, hauteur = 0;
     std::vector<int> tuiles;    ///< W x H tile numbers, row by row from the top
@@ -31,11 +31,12 @@ struct NiveauImporte {
 };
 
 /// Turns the map `texte`, the content of the file `fichier` (TMX when it starts with "<", else TMJ), into
-/// `niveau`. External tilesets are read through `lit`, relative to the map's folder. Appends to `avis` every
-/// refusal and warning, in the order met, and returns false when there is a refusal: then `niveau` is not
-/// to be used. Sizes are checked before any layer is decoded.
+/// `niveau`, a level to be played by the game started in `dossier_jeu` (see dossierDeJeu), from which its
+/// tileset path is written and orpa.tileset read. External tilesets are read through `lit`, relative to the
+/// map's folder. Appends to `avis` every refusal and warning, in the order met, and returns false when there
+/// is a refusal: then `niveau` is not to be used. Sizes are checked before any layer is decoded.
 bool importeCarte(const std::string& texte, const std::string& fichier, const LecteurFichier& lit,
-                  NiveauImporte& niveau, std::vector<AvisTiled>& avis);
+                  const std::string& dossier_jeu, NiveauImporte& niveau, std::vector<AvisTiled>& avis);
 
 /// The level file of `niveau`, as the game reads it: the header, H tile rows and H presence rows of 0 and 1,
 /// fields separated by "|", every line ending with a line feed.
