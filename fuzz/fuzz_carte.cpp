@@ -1,6 +1,6 @@
 // libFuzzer target for the game's reading of Tiled maps (`orpa MAP`): every input is read as a map, TMX or TMJ
 // by its first non-blank character, its external tilesets all being one small tileset with a margin, spacing,
-// a colour key, a tile offset, an animation and a bloque tile. Any crash, sanitizer report or hang is a finding,
+// a colour key, a tile offset, an animation and a bloque tile, and its object templates a few fixed ones. Any crash, sanitizer report or hang is a finding,
 // and so is an accepted map whose level breaks what the drawing and the rules index: W x H presences and gids
 // in every tile layer, sizes within the game's limits, tile objects and gids of known tilesets only, and a
 // refusal or warning that breaks its line.
@@ -25,6 +25,36 @@ const std::string tileset_externe = R"(<?xml version="1.0" encoding="UTF-8"?>
  <tile id="5"><animation><frame tileid="1" duration="100"/><frame tileid="2" duration="100"/></animation></tile>
 </tileset>
 )";
+
+// Templates, by the name an object gives: one showing a tile of the tileset above, one in JSON showing a tile of
+// a tileset the map may not list, one that names itself, and a shape.
+const std::string modele_tuile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="t.tsx"/>
+ <object name="arbre" gid="2147483653" width="32" height="20" rotation="90"/>
+</template>
+)";
+const std::string modele_json =
+    R"({"type":"template","tileset":{"firstgid":3,"source":"autre.tsx"},"object":{"gid":4,"width":16,"height":24}})";
+const std::string modele_soi = R"(<?xml version="1.0"?><template><object template="soi.tx" width="4"/></template>)";
+const std::string modele_forme = R"(<?xml version="1.0"?><template><object name="mur" width="30" height="9"/></template>)";
+
+// What the map's other files hold, by their name.
+const std::string& autreFichier(const std::string& chemin) {
+    const auto finit = [&](const char* fin) {
+        const std::string f(fin);
+        return chemin.size() >= f.size() && chemin.compare(chemin.size() - f.size(), f.size(), f) == 0;
+    };
+    if (finit("soi.tx"))
+        return modele_soi;
+    if (finit("forme.tx"))
+        return modele_forme;
+    if (finit(".tx"))
+        return modele_tuile;
+    if (finit(".tj"))
+        return modele_json;
+    return tileset_externe;
+}
 
 [[noreturn]] void echec(const char* quoi, const Carte& carte) {
     std::fprintf(stderr, "fuzz_carte: accepted map of %u x %u cells of %u x %u pixels: %s\n", carte.largeur,
@@ -65,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const std::string texte(reinterpret_cast<const char*>(donnees), taille);
     const std::string fichier = "carte.tmx";
     const LecteurTiled lit = [&](const std::string& chemin, std::string& contenu, std::string&) {
-        contenu = chemin == fichier ? texte : tileset_externe;
+        contenu = chemin == fichier ? texte : autreFichier(chemin);
         return true;
     };
     Carte carte;

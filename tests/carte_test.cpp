@@ -284,21 +284,20 @@ TEST(LectureCarte, JsonMapsReadLikeTheirTmx) {
 
 TEST(LectureCarte, NamesWhatItDoesNotDrawYet) {
     outils::DossierTemp dossier;
-    const std::string carte = tmx(tileset + calque("sol", vide, "parallaxx=\"0.5\"") +
-                                  R"( <objectgroup name="o"><object id="1" template="arbre.tx" x="0" y="0"/></objectgroup>
- <imagelayer name="ciel" repeatx="1"><image source="ciel.png"/></imagelayer>
-)");
-    const Lu lu = lit(dossier, "carte.tmx", carte);
+    std::string grille = tileset;
+    grille.replace(grille.find("columns="), 0, "tilerendersize=\"grid\" objectalignment=\"middle\" ");
+    const Lu lu = lit(dossier, "carte.tmx", tmx(grille + calque("sol", vide)));
     ASSERT_TRUE(lu.ok) << lu.premier_refus;
     std::string avertissements;
     for (const AvisTiled& a : lu.avis)
         avertissements += a.probleme.lieu + ": " + a.probleme.message + "\n";
-    EXPECT_NE(avertissements.find("layer \"sol\": a parallax factor, drawn without it"), std::string::npos)
+    EXPECT_NE(avertissements.find("tileset \"sol\": tiles rendered at the grid's size, drawn at their own"),
+              std::string::npos)
         << avertissements;
-    EXPECT_NE(avertissements.find("layer \"o\": 1 objects made from a template, not drawn"), std::string::npos)
+    EXPECT_NE(avertissements.find("tileset \"sol\": object alignment \"middle\", drawn as bottomleft"),
+              std::string::npos)
         << avertissements;
-    EXPECT_NE(avertissements.find("layer \"ciel\": a repeated image, drawn once"), std::string::npos)
-        << avertissements;
+    EXPECT_EQ(lu.carte.tilesets[0].alignement, sf::Vector2f(0.f, 1.f));
 
     // Gids below the first tileset's first one are no tile; that first gid is one: only the 4 is warned about.
     std::string plus_loin = tileset;
@@ -395,6 +394,174 @@ TEST(LectureCarte, TellsAMapFromATextLevelByItsExtension) {
     EXPECT_TRUE(estCarteTiled("b.json"));
     EXPECT_FALSE(estCarteTiled("map/base_map.txt"));
     EXPECT_FALSE(estCarteTiled("tmx"));
+}
+
+} // namespace
+
+namespace {
+
+// Parallax factors multiply down the groups, in TMX as in JSON; the map's parallax origin is kept. Every layer,
+// hidden ones and those in groups too, grows the margins Tiled draws around the map by its offset, rounded up.
+TEST(LectureCarte, ParallaxFactorsAndOffsetMarginsComeFromEveryLayer) {
+    outils::DossierTemp dossier;
+    const std::string groupe = R"( <group name="g" parallaxx="0.5" offsetx="-2.5">
+ )" + calque("dedans", vide, "parallaxx=\"0.5\" parallaxy=\"3\" offsety=\"4\"") + R"( </group>
+)" + calque("cache", vide, "visible=\"0\" offsetx=\"7.25\" offsety=\"-1\"") +
+                               R"( <imagelayer name="ciel" repeatx="1" offsety="-6"><image source="ciel.png"/></imagelayer>
+)";
+    const Lu tmx_lu = lit(dossier, "p.tmx", tmx(tileset + groupe, 4, 3, "parallaxoriginx=\"30\" parallaxoriginy=\"-8\""));
+    ASSERT_TRUE(tmx_lu.ok) << tmx_lu.premier_refus;
+    const Carte& c = tmx_lu.carte;
+    ASSERT_EQ(c.calques.size(), 2u); // the hidden layer is not drawn
+    EXPECT_EQ(c.calques[0].parallaxe, sf::Vector2f(0.25f, 3.f));
+    EXPECT_EQ(c.calques[1].parallaxe, sf::Vector2f(1.f, 1.f));
+    EXPECT_TRUE(c.calques[1].repete_x);
+    EXPECT_FALSE(c.calques[1].repete_y);
+    EXPECT_EQ(c.origine_parallaxe, sf::Vector2f(30.f, -8.f));
+    EXPECT_EQ(c.marge_avant, sf::Vector2u(3u, 6u));
+    EXPECT_EQ(c.marge_apres, sf::Vector2u(8u, 4u));
+
+    const std::string json = R"({"type":"map","orientation":"orthogonal","width":4,"height":3,"tilewidth":16,
+ "tileheight":16,"parallaxoriginx":30,"parallaxoriginy":-8,
+ "tilesets":[{"firstgid":1,"name":"sol","tilewidth":16,"tileheight":16,"image":"sol.png","imagewidth":64,"imageheight":32}],
+ "layers":[{"type":"group","name":"g","parallaxx":0.5,"visible":true,"opacity":1,"layers":[
+   {"type":"tilelayer","name":"dedans","width":4,"height":3,"visible":true,"opacity":1,"parallaxx":0.5,
+    "parallaxy":3,"data":[0,0,0,0,0,0,0,0,0,0,0,0]}]},
+  {"type":"imagelayer","name":"ciel","image":"ciel.png","repeaty":true,"visible":true,"opacity":1}]})";
+    const Lu tmj_lu = lit(dossier, "p.tmj", json);
+    ASSERT_TRUE(tmj_lu.ok) << tmj_lu.premier_refus;
+    ASSERT_EQ(tmj_lu.carte.calques.size(), 2u);
+    EXPECT_EQ(tmj_lu.carte.calques[0].parallaxe, sf::Vector2f(0.25f, 3.f));
+    EXPECT_FALSE(tmj_lu.carte.calques[1].repete_x);
+    EXPECT_TRUE(tmj_lu.carte.calques[1].repete_y);
+    EXPECT_EQ(tmj_lu.carte.origine_parallaxe, sf::Vector2f(30.f, -8.f));
+}
+
+TEST(Parallaxe, ALayerMovesBy1MinusItsFactorTimesTheViewsWayFromTheOrigin) {
+    struct Cas {
+        sf::Vector2f facteur, centre, origine, attendu;
+    };
+    for (const Cas& c : {Cas{{1.f, 1.f}, {500.f, -70.f}, {0.f, 0.f}, {0.f, 0.f}},      // moves with the map
+                         Cas{{0.f, 0.f}, {500.f, -70.f}, {0.f, 0.f}, {500.f, -70.f}},  // fixed on the screen
+                         Cas{{0.5f, 2.f}, {100.f, 40.f}, {0.f, 0.f}, {50.f, -40.f}},
+                         Cas{{0.5f, 0.5f}, {94.f, 58.f}, {94.f, 58.f}, {0.f, 0.f}},   // at the origin: in place
+                         Cas{{0.25f, 1.5f}, {100.f, 40.f}, {20.f, 60.f}, {60.f, 10.f}}})
+        EXPECT_EQ(decalageParallaxe(c.facteur, c.centre, c.origine), c.attendu)
+            << "factor (" << c.facteur.x << ", " << c.facteur.y << "), view centre (" << c.centre.x << ", "
+            << c.centre.y << ")";
+}
+
+// A tile object's position is where its tileset's alignment says on the tile; it turns about that point.
+TEST(LectureCarte, ATileObjectIsPlacedByItsTilesetsAlignment) {
+    struct Cas {
+        const char* alignement;
+        sf::Vector2f coin; ///< its bottom-left corner, for an object of 32 x 20 at (100, 50)
+    };
+    for (const Cas& c : {Cas{"", {100.f, 50.f}}, Cas{"unspecified", {100.f, 50.f}}, Cas{"bottomleft", {100.f, 50.f}},
+                         Cas{"topleft", {100.f, 70.f}}, Cas{"top", {84.f, 70.f}}, Cas{"topright", {68.f, 70.f}},
+                         Cas{"left", {100.f, 60.f}}, Cas{"center", {84.f, 60.f}}, Cas{"right", {68.f, 60.f}},
+                         Cas{"bottom", {84.f, 50.f}}, Cas{"bottomright", {68.f, 50.f}}}) {
+        outils::DossierTemp dossier;
+        std::string aligne = tileset;
+        aligne.replace(aligne.find("columns="), 0, std::string("objectalignment=\"") + c.alignement + "\" ");
+        const Lu lu = lit(dossier, "a.tmx", tmx(aligne + R"( <objectgroup name="o">
+  <object id="1" gid="3" x="100" y="50" width="32" height="20" rotation="90"/>
+ </objectgroup>
+)"));
+        ASSERT_TRUE(lu.ok) << lu.premier_refus;
+        ASSERT_EQ(lu.carte.calques.size(), 1u);
+        const ObjetCarte& o = lu.carte.calques[0].objets.at(0);
+        EXPECT_EQ(o.position, c.coin) << c.alignement;
+        EXPECT_EQ(o.pivot, sf::Vector2f(100.f, 50.f)) << c.alignement;
+        EXPECT_EQ(o.rotation, 90.f);
+    }
+}
+
+// The template's tileset, an external one, the map lists at firstgid 9 (`decale` moves it).
+const std::string tileset_externe = R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" name="arbres" tilewidth="16" tileheight="32" tilecount="4" columns="4">
+ <image source="arbres.png" width="64" height="32"/>
+</tileset>
+)";
+
+std::string carteAModeles(const std::string& objets, bool liste_le_tileset = true) {
+    return tmx(tileset + (liste_le_tileset ? " <tileset firstgid=\"9\" source=\"tilesets/arbres.tsx\"/>\n" : "") +
+               " <objectgroup name=\"o\">\n" + objets + " </objectgroup>\n");
+}
+
+// Objects made from a template (.tx or .tj, beside the map or elsewhere) take from it what they leave out: its
+// tile, counted in the map's gids through the tileset's file, flips kept, its size, rotation, visibility and
+// name; what they give themselves stays theirs. A template that shows no tile makes a shape, not drawn.
+TEST(LectureCarte, ObjectsMadeFromATemplateTakeWhatTheyLeaveOutFromIt) {
+    outils::DossierTemp dossier;
+    dossier.ecrit("tilesets/arbres.tsx", tileset_externe);
+    dossier.ecrit("modeles/arbre.tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="../tilesets/arbres.tsx"/>
+ <object name="arbre" gid="2147483651" width="32" height="20" rotation="90"/>
+</template>
+)");
+    dossier.ecrit("modeles/buisson.tj",
+                  R"({"type":"template","tileset":{"firstgid":5,"source":"../tilesets/arbres.tsx"},
+ "object":{"name":"buisson","gid":6,"width":16,"height":32,"visible":true}})");
+    dossier.ecrit("mur.tx", R"(<?xml version="1.0"?><template><object name="mur" width="30" height="9"/></template>)");
+    const Lu lu = lit(dossier, "m.tmx", carteAModeles(R"(  <object id="1" template="modeles/arbre.tx" x="10" y="40"/>
+  <object id="2" template="modeles/arbre.tx" x="20" y="40" gid="2" width="8" height="8" rotation="0"/>
+  <object id="3" template="modeles/buisson.tj" x="30" y="48"/>
+  <object id="4" template="modeles/arbre.tx" x="30" y="48" visible="0"/>
+  <object id="5" template="mur.tx" x="1" y="1"/>
+)"));
+    ASSERT_TRUE(lu.ok) << lu.premier_refus;
+    ASSERT_EQ(lu.carte.calques.size(), 1u);
+    const std::vector<ObjetCarte>& objets = lu.carte.calques[0].objets;
+    ASSERT_EQ(objets.size(), 3u); // the hidden one and the shape are not drawn
+    // Drawn top-down: by y, then in the file's order.
+    EXPECT_EQ(objets[0].gid, 0x80000000u | 11u); // local 2 of the tileset at 9, flipped
+    EXPECT_EQ(objets[0].taille, sf::Vector2f(32.f, 20.f));
+    EXPECT_EQ(objets[0].rotation, 90.f);
+    EXPECT_EQ(objets[1].gid, 2u);
+    EXPECT_EQ(objets[1].taille, sf::Vector2f(8.f, 8.f));
+    EXPECT_EQ(objets[1].rotation, 0.f);
+    EXPECT_EQ(objets[2].gid, 10u); // local 1 (6 - 5) of the tileset at 9
+    EXPECT_EQ(objets[2].pivot, sf::Vector2f(30.f, 48.f));
+
+    // A tileset that only a template names is added after the map's gids (the map's tileset has 8 tiles).
+    const Lu ajoute = lit(dossier, "n.tmx", carteAModeles("  <object id=\"1\" template=\"modeles/arbre.tx\" x=\"10\" y=\"40\"/>\n", false));
+    ASSERT_TRUE(ajoute.ok) << ajoute.premier_refus;
+    ASSERT_EQ(ajoute.carte.tilesets.size(), 2u);
+    EXPECT_EQ(ajoute.carte.tilesets[1].premier_gid, 9u);
+    EXPECT_EQ(ajoute.carte.calques.at(0).objets.at(0).gid, 0x80000000u | 11u);
+}
+
+TEST(LectureCarte, AMissingOrSelfNamingTemplateIsRefusedInOneLine) {
+    outils::DossierTemp dossier;
+    dossier.ecrit("soi.tx", R"(<?xml version="1.0"?>
+<template>
+ <object template="soi.tx" width="4" height="4"/>
+</template>
+)");
+    dossier.ecrit("vide.tx", R"(<?xml version="1.0"?><template></template>)");
+    dossier.ecrit("tileset.tx", tileset_externe);
+    struct Cas {
+        const char* objet;
+        const char* fichier;  ///< of the refusal
+        int ligne;
+        const char* debut;   ///< "<where>: <what>"
+    };
+    for (const Cas& c :
+         {Cas{"absent.tx", "m.tmx", 9, "layer \"o\": object made from the template \"absent.tx\": the file cannot be opened"},
+          Cas{"soi.tx", "soi.tx", 3, "template: its object is made from the template \"soi.tx\", expected an object of its own"},
+          Cas{"vide.tx", "vide.tx", 1, "template: no <object>, expected the object it makes"},
+          Cas{"tileset.tx", "tileset.tx", 2, "XML: the root element is <tileset>, expected <template>"}}) {
+        const Lu lu = lit(dossier, "m.tmx", carteAModeles(std::string("  <object id=\"1\" template=\"") + c.objet +
+                                                          "\" x=\"0\" y=\"0\"/>\n", false));
+        EXPECT_FALSE(lu.ok) << c.objet;
+        ASSERT_FALSE(lu.avis.empty()) << c.objet;
+        const AvisTiled& refus = lu.avis.back();
+        EXPECT_EQ(fs::path(refus.fichier).filename(), c.fichier) << c.objet;
+        EXPECT_EQ(refus.probleme.ligne, c.ligne) << c.objet;
+        EXPECT_EQ(lu.premier_refus.rfind(c.debut, 0), 0u) << lu.premier_refus;
+    }
 }
 
 } // namespace

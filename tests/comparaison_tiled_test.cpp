@@ -141,6 +141,22 @@ bool demiTransparente(const sf::Image& image) {
     return false;
 }
 
+// Whether `o` shows a tile through its template: an object of a template shows what the template's object shows.
+bool tuileDuModele(const fs::path& carte, const ObjetTiled& o) {
+    if (o.modele.empty())
+        return false;
+    const std::string fichier = (carte.parent_path() / o.modele).string();
+    std::string texte, erreur;
+    ModeleTiled modele;
+    std::vector<AvisTiled> avis;
+    if (!litFichierTiled(fichier, texte, erreur))
+        return false;
+    const std::size_t d = texte.find_first_not_of(" \t\r\n");
+    const bool lu = d != std::string::npos && texte[d] == '<' ? litTx(texte, fichier, modele, avis)
+                                                               : litTj(texte, fichier, modele, avis);
+    return lu && modele.objet.gid != 0;
+}
+
 Preparation prepare(const fs::path& carte) {
     Preparation p;
     std::string texte, erreur;
@@ -171,7 +187,7 @@ Preparation prepare(const fs::path& carte) {
     for (const CalqueTiled& c : lue.calques) {
         bool forme = false;
         for (const ObjetTiled& o : c.objets)
-            forme = forme || o.gid == 0;
+            forme = forme || (o.gid == 0 && !tuileDuModele(carte, o));
         if (forme)
             p.caches.push_back(c.nom);
         else if (c.visible && (c.opacite < 1.0 || c.teinte[0] < 1.0 || c.teinte[1] < 1.0 || c.teinte[2] < 1.0 ||
@@ -232,13 +248,6 @@ TEST_P(ComparaisonTiled, TheGameDrawsTheMapAsTmxrasterizerDoes) {
             return;
         FAIL() << j.erreurs;
     }
-    // What the game says it does not draw yet, such as parallax: the map is not expected to match.
-    std::string pas_dessine;
-    for (const char* avertissement : {"parallax factor", "repeated image", "made from a template",
-                                      "object alignment", "rendered at the grid"})
-        if (j.erreurs.find(avertissement) != std::string::npos)
-            pas_dessine += (pas_dessine.empty() ? "" : ", ") + std::string(avertissement);
-
     const outils::Execution taille =
         outils::execute("identify", {"-format", "%w %h", (dossier.chemin() / "tiled.png").string()}, dossier.chemin());
     std::istringstream dimensions(taille.sortie);
@@ -264,12 +273,6 @@ TEST_P(ComparaisonTiled, TheGameDrawsTheMapAsTmxrasterizerDoes) {
             break;
         const outils::Execution c =
             outils::execute("compare", {"-metric", "AE", a.string(), b.string(), "null:"}, dossier.chemin());
-        if (c.statut == 2 && !pas_dessine.empty()) {
-            // Tiled draws such a map on a canvas grown to hold its layers' offsets.
-            std::cout << "corpus: | " << carte.nom << " | sizes differ | | not drawn yet: " << pas_dessine << " |"
-                      << std::endl;
-            return;
-        }
         ASSERT_NE(c.statut, 2) << "compare: " << c.erreurs; // 2: the images differ in size or cannot be read
         const long long ici = static_cast<long long>(std::stod(c.erreurs));
         differents += ici;
@@ -277,10 +280,7 @@ TEST_P(ComparaisonTiled, TheGameDrawsTheMapAsTmxrasterizerDoes) {
             ecart = std::max(ecart, ecartMaximal(a, b, dossier.chemin()));
     }
     std::cout << "corpus: | " << carte.nom << " | " << largeur * hauteur << " | " << differents << " | "
-              << (differents ? "at most " + std::to_string(ecart) + "/255 a channel" : "")
-              << (pas_dessine.empty() ? "" : "; not drawn yet: " + pas_dessine) << " |" << std::endl;
-    if (!pas_dessine.empty())
-        return;
+              << (differents ? "at most " + std::to_string(ecart) + "/255 a channel" : "") << " |" << std::endl;
     if (p.translucide)
         EXPECT_LE(ecart, 2) << carte.nom << ": translucent or tinted layers, " << differents << " pixels differ";
     else
@@ -289,5 +289,169 @@ TEST_P(ComparaisonTiled, TheGameDrawsTheMapAsTmxrasterizerDoes) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, ComparaisonTiled, testing::ValuesIn(corpus()),
                          [](const testing::TestParamInfo<CarteCorpus>& info) { return nomDeTest(info.param.nom); });
+
+// Small maps of what the corpus has little of, each drawn by tmxrasterizer from a file Tiled itself writes:
+// the map as given, and its JSON export by `tiled --export-map`. Tiled's tmxrasterizer 1.8 draws an object
+// made from a template as a plain rectangle, so the game's drawing of a map of templates is compared with
+// Tiled's drawing of the same map exported with its templates detached (`--detach-templates`).
+
+// An image of `colonnes` x `lignes` tiles of `w` x `h` pixels, each of its own colour with a white top-left
+// corner and a black bottom-right one, so that a flip or a turn shows; its last row is half transparent.
+void ecritImage(const fs::path& chemin, unsigned int colonnes, unsigned int lignes, unsigned int w, unsigned int h) {
+    sf::Image image;
+    image.create(colonnes * w, lignes * h, sf::Color::Transparent);
+    for (unsigned int y = 0; y < lignes * h; ++y)
+        for (unsigned int x = 0; x < colonnes * w; ++x) {
+            const unsigned int n = x / w + colonnes * (y / h), u = x % w, v = y % h;
+            sf::Color c(static_cast<sf::Uint8>(40 + 50 * n), static_cast<sf::Uint8>(200 - 30 * n), 90);
+            if (u < 4 && v < 4)
+                c = sf::Color::White;
+            else if (u >= w - 3 && v >= h - 3)
+                c = sf::Color(0, 0, 0);
+            if (y / h == lignes - 1 && (u + v) % 2 == 0)
+                c = sf::Color::Transparent;
+            image.setPixel(x, y, c);
+        }
+    ASSERT_TRUE(image.saveToFile(chemin.string()));
+}
+
+// Pixels that differ between Tiled's drawing of `pour_tiled` and the game's preview of `pour_jeu`, both over
+// black; -1 when their sizes differ.
+long long pixelsDifferents(const fs::path& pour_jeu, const fs::path& pour_tiled, const fs::path& dossier) {
+    const fs::path tiled = dossier / "tiled.png", jeu = dossier / "jeu.png";
+    const outils::Execution t = outils::execute("tmxrasterizer", {"--no-smoothing", pour_tiled.string(), tiled.string()},
+                                                dossier, std::nullopt, environnementQt(dossier));
+    EXPECT_EQ(t.statut, 0) << t.erreurs;
+    const outils::Execution j =
+        outils::execute(ORPA_NIVEAU, {"preview", pour_jeu.string(), jeu.string(), "--no-marks"}, dossier);
+    EXPECT_EQ(j.statut, 0) << j.erreurs;
+    for (const fs::path& png : {tiled, jeu}) {
+        const outils::Execution e = outils::execute(
+            "convert", {png.string(), "-background", "black", "-flatten", "-alpha", "off", png.string()}, dossier);
+        EXPECT_EQ(e.statut, 0) << e.erreurs;
+    }
+    const outils::Execution c = outils::execute("compare", {"-metric", "AE", tiled.string(), jeu.string(), "null:"}, dossier);
+    if (c.statut == 2)
+        return -1;
+    return static_cast<long long>(std::stod(c.erreurs));
+}
+
+// `carte` written in `dossier`, then exported by Tiled to JSON, and with its templates detached.
+struct Exportee {
+    fs::path tmx, tmj, detachee;
+};
+
+Exportee exporte(const outils::DossierTemp& dossier, const std::string& nom, const std::string& carte) {
+    Exportee e{dossier.ecrit(nom + ".tmx", carte), dossier.chemin() / (nom + ".tmj"),
+               dossier.chemin() / (nom + "_detachee.tmx")};
+    const auto tiled = [&](std::vector<std::string> arguments) {
+        const outils::Execution x =
+            outils::execute("tiled", arguments, dossier.chemin(), std::nullopt, environnementQt(dossier.chemin()));
+        EXPECT_EQ(x.statut, 0) << x.erreurs;
+    };
+    tiled({"--export-map", e.tmx.string(), e.tmj.string()});
+    tiled({"--export-map", "--detach-templates", e.tmx.string(), e.detachee.string()});
+    return e;
+}
+
+const char* const entete_carte = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" tiledversion="1.8.2" orientation="orthogonal" renderorder="right-down" width="6" height="5" tilewidth="16" tileheight="16" infinite="0" )";
+
+const char* const tileset_sol = R"( <tileset firstgid="1" name="sol" tilewidth="16" tileheight="16" tilecount="8" columns="4">
+  <image source="sol.png" width="64" height="32"/>
+ </tileset>
+)";
+
+const char* const cellules = R"(<data encoding="csv">
+1,2,3,4,1,2,
+2,3,4,1,2,3,
+3,4,1,2,3,4,
+4,1,2,3,4,1,
+5,6,7,8,0,2
+</data>)";
+
+struct CasFixture {
+    const char* nom;
+    std::string carte;
+    bool modeles = false; ///< whether it has objects made from templates
+};
+
+void PrintTo(const CasFixture& cas, std::ostream* sortie) {
+    *sortie << cas.nom;
+}
+
+class ComparaisonFixture : public testing::TestWithParam<CasFixture> {};
+
+TEST_P(ComparaisonFixture, TheGameDrawsWhatTiledDraws) {
+    outils::DossierTemp dossier;
+    ecritImage(dossier.chemin() / "sol.png", 4, 2, 16, 16);
+    ecritImage(dossier.chemin() / "grand.png", 2, 2, 16, 40);
+    ecritImage(dossier.chemin() / "ciel.png", 2, 2, 7, 5);
+    for (const char* alignement : {"topleft", "center", "bottomright"})
+        dossier.ecrit(std::string("grand_") + alignement + ".tsx",
+                      std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.8" tiledversion="1.8.2" name="grand" tilewidth="16" tileheight="40" tilecount="4" columns="2" objectalignment=")") +
+                          alignement + R"(">
+ <tileoffset x="2" y="-3"/>
+ <image source="grand.png" width="32" height="80"/>
+</tileset>
+)");
+    dossier.ecrit("modeles/arbre.tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="../grand_center.tsx"/>
+ <object name="arbre" gid="2147483650" width="32" height="80" rotation="90"/>
+</template>
+)");
+    const Exportee e = exporte(dossier, GetParam().nom, entete_carte + GetParam().carte + "</map>\n");
+    // Tiled 1.8's TMX writer drops repeatx and repeaty: Tiled draws the map as given, unless it has templates.
+    const fs::path pour_tiled = GetParam().modeles ? e.detachee : e.tmx;
+    EXPECT_EQ(pixelsDifferents(e.tmx, pour_tiled, dossier.chemin()), 0) << "TMX";
+    EXPECT_EQ(pixelsDifferents(e.tmj, pour_tiled, dossier.chemin()), 0) << "JSON written by Tiled";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fixtures, ComparaisonFixture,
+    testing::Values(
+        // Parallax factors, in groups, and a parallax origin: Tiled draws an image of the map without them. Offsets
+        // towards every side, one on a hidden layer, grow the image.
+        CasFixture{"parallaxe_et_marges",
+                   std::string(R"(parallaxoriginx="40" parallaxoriginy="-20">
+)") + tileset_sol + R"( <layer id="1" name="sol" width="6" height="5" parallaxx="0.5" parallaxy="2">
+  )" + cellules + R"(
+ </layer>
+ <group id="2" name="g" offsetx="-5.5" offsety="3" parallaxx="0.25">
+  <layer id="3" name="dessus" width="6" height="5" offsetx="1" offsety="4" parallaxy="0">
+  )" + cellules + R"(
+  </layer>
+ </group>
+ <layer id="4" name="cache" width="6" height="5" visible="0" offsetx="9" offsety="-7">
+  )" + cellules + R"(
+ </layer>
+)"},
+        // Images repeated along x, y or both, from offsets on either side.
+        CasFixture{"images_repetees", std::string(R"(>
+ <imagelayer id="1" name="x" offsetx="13" offsety="5" repeatx="1"><image source="ciel.png" width="14" height="10"/></imagelayer>
+ <imagelayer id="2" name="y" offsetx="-4" offsety="-9" repeaty="1" opacity="1"><image source="ciel.png" width="14" height="10"/></imagelayer>
+ <imagelayer id="3" name="xy" offsetx="30" offsety="20" repeatx="1" repeaty="1"><image source="ciel.png" width="14" height="10"/></imagelayer>
+)")},
+        // Tile objects aligned as their tileset says, turned a quarter or a half about their position, and objects
+        // made from a template, as made or with a rotation, size or tile of their own. Their tiles are opaque and
+        // scaled by whole factors: Qt and OpenGL pick other texels when they shrink a tile.
+        CasFixture{"alignements_et_modeles", std::string(R"(>
+ <tileset firstgid="1" source="grand_topleft.tsx"/>
+ <tileset firstgid="5" source="grand_center.tsx"/>
+ <tileset firstgid="9" source="grand_bottomright.tsx"/>
+ <objectgroup id="1" name="o" offsetx="3" offsety="-5">
+  <object id="1" gid="1" x="20" y="30" width="16" height="40"/>
+  <object id="2" gid="6" x="50" y="40" width="16" height="40" rotation="90"/>
+  <object id="3" gid="1073741834" x="70" y="60" width="16" height="40" rotation="180"/>
+  <object id="4" gid="2" x="40" y="60" width="16" height="40" rotation="-90"/>
+  <object id="5" template="modeles/arbre.tx" x="40" y="20"/>
+  <object id="6" template="modeles/arbre.tx" x="10" y="70" rotation="180" width="16" height="40"/>
+  <object id="7" template="modeles/arbre.tx" x="60" y="10" gid="9"/>
+ </objectgroup>
+)"),
+                   true}),
+    [](const testing::TestParamInfo<CasFixture>& info) { return std::string(info.param.nom); });
 
 } // namespace

@@ -238,3 +238,50 @@ TEST(RenduCarte, AnAnimatedTileCoversItsCellOnlyWhileItsFrameIsOpaque) {
 }
 
 } // namespace
+
+namespace {
+
+// A parallax layer is drawn moved by (1 - factor) x (view centre - parallax origin), and in place when the
+// drawing leaves parallax out, as Tiled's images do.
+TEST(RenduCarte, AParallaxLayerFollowsTheViewAtItsOwnPace) {
+    const unsigned c = 8;
+    outils::DossierTemp dossier;
+    Carte carte;
+    carte.largeur = 4;
+    carte.hauteur = 3;
+    carte.taille_tuile = sf::Vector2u(c, c);
+    carte.origine_parallaxe = sf::Vector2f(16.f, 4.f);
+    TilesetCarte t;
+    t.image = outils::ecritTileset(dossier.chemin() / "sol.png", 2, 1, sf::Vector2u(c, c)).string();
+    t.taille_tuile = sf::Vector2u(c, c);
+    carte.tilesets.push_back(t);
+    CalqueCarte sol;
+    sol.gids.assign(12, 1);
+    CalqueCarte loin;
+    loin.gids.assign(12, 0);
+    loin.gids[1] = 2; // cell (1, 0)
+    loin.parallaxe = sf::Vector2f(0.5f, 0.f);
+    carte.calques = {sol, loin};
+    carte.presences.assign(12, false);
+
+    RenduCarte rendu;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(rendu.charge(carte, avis));
+    // The view's centre at (24, 12): the layer moves by (0.5 x 8, 1 x 8) = (4, 8), its tile to x 12 to 20, y 8 to 16.
+    const sf::View vue(sf::Vector2f(24.f, 12.f), sf::Vector2f(32.f, 24.f));
+    const auto photo = [&]() {
+        return dessine(sf::Vector2u(32, 24), vue, [&](sf::RenderTarget& cible) { rendu.dessine(cible); });
+    };
+    const sf::Image suit = photo();
+    // World (x, y) shows at image (x - 8, y).
+    EXPECT_EQ(suit.getPixel(12 - 8 + 1, 8 + 1), outils::couleurTuile(1));
+    EXPECT_EQ(suit.getPixel(20 - 8 - 1, 16 - 1), outils::couleurTuile(1));
+    EXPECT_EQ(suit.getPixel(12 - 8 - 1, 8 + 1), outils::couleurTuile(0));
+    EXPECT_EQ(suit.getPixel(12 - 8 + 1, 8 - 1), outils::couleurTuile(0));
+    rendu.appliqueParallaxe(false);
+    const sf::Image en_place = photo();
+    EXPECT_EQ(en_place.getPixel(8 - 8 + 1, 1), outils::couleurTuile(1));
+    EXPECT_EQ(en_place.getPixel(12 - 8 + 1, 8 + 1), outils::couleurTuile(0));
+}
+
+} // namespace

@@ -20,3 +20,7 @@ std::uint32_t imageAnimee(const AnimationCarte& animation, std::uint64_t temps_m
     const auto fin = std::upper_bound(animation.fins.begin(), animation.fins.end(), dans_boucle);
     return animation.images[static_cast<std::size_t>(fin - animation.fins.begin())];
 }
+
+sf::Vector2f decalageParallaxe(sf::Vector2f facteur, sf::Vector2f centre_vue, sf::Vector2f origine) {
+    return sf::Vector2f((1.f - facteur.x) * (centre_vue.x - origine.x), (1.f - facteur.y) * (centre_vue.y - origine.y));
+}

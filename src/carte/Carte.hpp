@@ -43,6 +43,9 @@ struct TilesetCarte {
     bool a_transparente = false;     ///< whether the image has a colour key
     sf::Color transparente;          ///< its colour key, drawn transparent
     sf::Vector2i decalage;           ///< its tile offset, in pixels
+    /// Where a tile object's position lies on its tile, as a fraction of its size from the top-left: (0, 1)
+    /// for Tiled's default on orthogonal maps, the bottom-left corner.
+    sf::Vector2f alignement{0.f, 1.f};
     std::vector<AnimationCarte> animations; ///< its animated tiles, by increasing local id
     std::vector<std::uint32_t> bloquantes; ///< local ids of the tiles whose bool property bloque is true
 };
@@ -53,9 +56,12 @@ enum class SorteCalqueCarte { tuiles, image, objets };
 /// A tile object: a tile shown at a place and size of its own.
 struct ObjetCarte {
     std::uint32_t gid = 0;   ///< with its flip flags
-    sf::Vector2f position;   ///< its bottom-left corner, in the map's pixels
+    sf::Vector2f position;   ///< its bottom-left corner before it turns, in the map's pixels
     sf::Vector2f taille;     ///< the size it is drawn at, in the map's pixels
-    float rotation = 0.f;    ///< degrees, clockwise, about its bottom-left corner
+    float rotation = 0.f;    ///< degrees, clockwise, about `pivot`
+    /// The object's own position, which its tileset's alignment puts on its tile and which it turns about:
+    /// its bottom-left corner unless the tileset aligns objects otherwise.
+    sf::Vector2f pivot;
 };
 
 /// A layer the game draws: a visible one, its groups' visibility, opacity, tint and offsets applied.
@@ -70,7 +76,15 @@ struct CalqueCarte {
     bool a_transparente = false;
     sf::Color transparente;
     std::vector<ObjetCarte> objets;      ///< an object layer's tile objects, in drawing order
+    /// Its parallax factors, its groups' included: how fast it scrolls with the view, 1 as the map itself.
+    sf::Vector2f parallaxe{1.f, 1.f};
+    bool repete_x = false, repete_y = false; ///< an image layer repeated along x, along y
 };
+
+/// How far a layer of parallax factors `facteur` is drawn from its place when the view's centre is at
+/// `centre_vue`, as Tiled's editor draws it: (1 - factor) x (view centre - the map's parallax origin) on each
+/// axis, all in the map's pixels. A factor of 1 keeps a layer in place; 0 keeps it fixed on the screen.
+sf::Vector2f decalageParallaxe(sf::Vector2f facteur, sf::Vector2f centre_vue, sf::Vector2f origine);
 
 /// Why a cell is blocked, one bit per source, and whether it shows a tile that blocks.
 namespace raison_obstacle {
@@ -104,6 +118,10 @@ struct Carte {
     /// Whether the map has a background colour. Not drawn, as Tiled's tmxrasterizer does not draw it either.
     bool a_fond = false;
     sf::Color fond;
+    sf::Vector2f origine_parallaxe; ///< where the view's centre leaves every parallax layer in place, in pixels
+    /// How far the layers' offsets reach beyond the map on the left and top, and on the right and bottom, in
+    /// whole pixels, over every layer, hidden ones too: Tiled's tmxrasterizer grows its image by as much.
+    sf::Vector2u marge_avant, marge_apres;
 };
 
 /// The tileset that holds the tile of `gid` (its flags ignored), or null when none does.

@@ -1,7 +1,9 @@
 #include "LectureCarte.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "FichierTiled.hpp"
@@ -56,7 +58,7 @@ public:
         }
         const bool lu = estXml(contenu) ? litTmx(std::move(contenu), m_fichier, m_lue, m_avis)
                                         : litTmj(contenu, m_fichier, m_lue, m_avis);
-        if (!lu || !verifieEntete() || !litTilesets() || !litCalques())
+        if (!lu || !verifieEntete() || !litTilesets() || !appliqueModeles() || !litCalques())
             return false;
         marqueObstacles(m_lue, m_carte, m_avis);
         if (!placeDepart(m_lue, m_carte, m_avis))
@@ -115,14 +117,35 @@ private:
         m_carte.droite_a_gauche = m_lue.ordre_rendu == "left-down" || m_lue.ordre_rendu == "left-up";
         m_carte.bas_en_haut = m_lue.ordre_rendu == "right-up" || m_lue.ordre_rendu == "left-up";
         m_carte.a_fond = litCle(m_lue.couleur_fond, m_carte.fond);
+        m_carte.origine_parallaxe = sf::Vector2f(static_cast<float>(m_lue.origine_parallaxe_x),
+                                                 static_cast<float>(m_lue.origine_parallaxe_y));
+        margesDecalages();
         m_carte.presences.assign(static_cast<std::size_t>(W * H), false);
         m_carte.raisons.assign(static_cast<std::size_t>(W * H), 0);
         return true;
     }
 
+    // How far the layers' offsets reach beyond the map, as Tiled's tmxrasterizer grows its image: each side by
+    // the largest offset towards it, rounded up, over every layer but groups, hidden ones included.
+    void margesDecalages() {
+        double avant_x = 0, avant_y = 0, apres_x = 0, apres_y = 0;
+        for (const CalqueTiled& c : m_lue.calques) {
+            // Bounded by the largest picture the preview may draw, whatever the file says.
+            const double x = std::clamp(c.decalage_x, -1e6, 1e6), y = std::clamp(c.decalage_y, -1e6, 1e6);
+            avant_x = std::max(avant_x, std::ceil(-x));
+            avant_y = std::max(avant_y, std::ceil(-y));
+            apres_x = std::max(apres_x, std::ceil(x));
+            apres_y = std::max(apres_y, std::ceil(y));
+        }
+        m_carte.marge_avant = sf::Vector2u(static_cast<unsigned int>(avant_x), static_cast<unsigned int>(avant_y));
+        m_carte.marge_apres = sf::Vector2u(static_cast<unsigned int>(apres_x), static_cast<unsigned int>(apres_y));
+    }
+
     // Reads an external tileset's own file into `t`.
-    bool litExterne(TilesetTiled& t) {
-        const std::string chemin = relatifA(t.source, m_fichier);
+    bool litExterne(TilesetTiled& t) { return litExterne(t, relatifA(t.source, m_fichier)); }
+
+    // Reads the tileset file `chemin` into `t`.
+    bool litExterne(TilesetTiled& t, const std::string& chemin) {
         m_carte.fichiers_tilesets.push_back(chemin);
         std::string contenu, erreur;
         if (!m_lit(chemin, contenu, erreur)) {
@@ -133,52 +156,197 @@ private:
     }
 
     bool litTilesets() {
-        for (TilesetTiled& t : m_lue.tilesets) {
-            if (!t.source.empty() && !litExterne(t))
+        for (TilesetTiled& t : m_lue.tilesets)
+            if ((!t.source.empty() && !litExterne(t)) || !ajouteTileset(t))
                 return false;
-            m_avis.insert(m_avis.end(), t.avis.begin(), t.avis.end());
-            const std::string lieu = nomCite("tileset", t.nom);
-            const int ligne = t.fichier == m_fichier ? t.ligne_definition : t.ligne;
-            if (t.collection) {
-                refuse(ligne, lieu,
-                       "a collection of images, expected one image cut in tiles: the game does not play "
-                       "image-collection tilesets yet");
-                return false;
-            }
-            if (t.image.empty() || t.largeur_tuile < 1 || t.hauteur_tuile < 1 ||
-                t.largeur_tuile > limites_niveau::taille_tile_max || t.hauteur_tuile > limites_niveau::taille_tile_max ||
-                t.marge < 0 || t.espacement < 0 || t.marge > 4096 || t.espacement > 4096) {
-                refuse(ligne, lieu,
-                       t.image.empty() ? std::string("no image, expected one image cut in tiles")
-                                       : "tile size " + texte(t.largeur_tuile) + " x " + texte(t.hauteur_tuile) +
-                                             ", margin " + texte(t.marge) + " and spacing " + texte(t.espacement) +
-                                             ", expected tiles of 1 to 4096 pixels, margin and spacing of 0 to 4096");
-                return false;
-            }
-            TilesetCarte tc;
-            tc.premier_gid = t.premier_gid;
-            tc.image = relatifA(t.image, t.fichier);
-            tc.taille_tuile = sf::Vector2u(static_cast<unsigned int>(t.largeur_tuile),
-                                           static_cast<unsigned int>(t.hauteur_tuile));
-            tc.marge = static_cast<unsigned int>(t.marge);
-            tc.espacement = static_cast<unsigned int>(t.espacement);
-            tc.a_transparente = litCle(t.transparente, tc.transparente);
-            tc.decalage = sf::Vector2i(static_cast<int>(std::clamp<std::int64_t>(t.decalage_x, -65536, 65536)),
-                                       static_cast<int>(std::clamp<std::int64_t>(t.decalage_y, -65536, 65536)));
-            tc.bloquantes = t.tuiles_bloque;
-            std::sort(tc.bloquantes.begin(), tc.bloquantes.end());
-            if (!litAnimations(t, lieu, tc))
-                return false;
-            if (!t.alignement.empty() && t.alignement != "unspecified" && t.alignement != "bottomleft")
-                avertit(ligne, lieu,
-                        "object alignment " + cite(t.alignement) +
-                            ", drawn as bottomleft: the game does not align tile objects otherwise yet");
-            if (t.taille_rendu == "grid")
-                avertit(ligne, lieu, "tiles rendered at the grid's size, drawn at their own: not done by the game yet");
-            m_carte.tilesets.push_back(std::move(tc));
-        }
+        trieTilesets();
+        return true;
+    }
+
+    void trieTilesets() {
         std::stable_sort(m_carte.tilesets.begin(), m_carte.tilesets.end(),
                          [](const TilesetCarte& a, const TilesetCarte& b) { return a.premier_gid < b.premier_gid; });
+    }
+
+    // The tileset `t`, read, into the level's tilesets.
+    bool ajouteTileset(const TilesetTiled& t) {
+        m_avis.insert(m_avis.end(), t.avis.begin(), t.avis.end());
+        const std::string lieu = nomCite("tileset", t.nom);
+        const int ligne = t.fichier == m_fichier ? t.ligne_definition : t.ligne;
+        if (t.collection) {
+            refuse(ligne, lieu,
+                   "a collection of images, expected one image cut in tiles: the game does not play "
+                   "image-collection tilesets yet");
+            return false;
+        }
+        if (t.image.empty() || t.largeur_tuile < 1 || t.hauteur_tuile < 1 ||
+            t.largeur_tuile > limites_niveau::taille_tile_max || t.hauteur_tuile > limites_niveau::taille_tile_max ||
+            t.marge < 0 || t.espacement < 0 || t.marge > 4096 || t.espacement > 4096) {
+            refuse(ligne, lieu,
+                   t.image.empty() ? std::string("no image, expected one image cut in tiles")
+                                   : "tile size " + texte(t.largeur_tuile) + " x " + texte(t.hauteur_tuile) +
+                                         ", margin " + texte(t.marge) + " and spacing " + texte(t.espacement) +
+                                         ", expected tiles of 1 to 4096 pixels, margin and spacing of 0 to 4096");
+            return false;
+        }
+        TilesetCarte tc;
+        tc.premier_gid = t.premier_gid;
+        tc.image = relatifA(t.image, t.fichier);
+        tc.taille_tuile = sf::Vector2u(static_cast<unsigned int>(t.largeur_tuile),
+                                       static_cast<unsigned int>(t.hauteur_tuile));
+        tc.marge = static_cast<unsigned int>(t.marge);
+        tc.espacement = static_cast<unsigned int>(t.espacement);
+        tc.a_transparente = litCle(t.transparente, tc.transparente);
+        tc.decalage = sf::Vector2i(static_cast<int>(std::clamp<std::int64_t>(t.decalage_x, -65536, 65536)),
+                                   static_cast<int>(std::clamp<std::int64_t>(t.decalage_y, -65536, 65536)));
+        tc.bloquantes = t.tuiles_bloque;
+        std::sort(tc.bloquantes.begin(), tc.bloquantes.end());
+        if (!litAnimations(t, lieu, tc))
+            return false;
+        if (!alignement(t.alignement, tc.alignement))
+            avertit(ligne, lieu, "object alignment " + cite(t.alignement) + ", drawn as bottomleft: expected "
+                                 "one of Tiled's, such as topleft, center or bottomright");
+        // Tiled 1.9's, which its 1.8 tmxrasterizer, the drawing the game matches, does not know either.
+        if (t.taille_rendu == "grid")
+            avertit(ligne, lieu, "tiles rendered at the grid's size, drawn at their own: not done by the game yet");
+        m_carte.tilesets.push_back(std::move(tc));
+        return true;
+    }
+
+    // Where Tiled's object alignment `nom` puts an object's position on its tile, as a fraction of the tile's
+    // size from its top-left corner; false, leaving bottom-left, for a name Tiled does not write.
+    static bool alignement(const std::string& nom, sf::Vector2f& fraction) {
+        static const std::pair<const char*, sf::Vector2f> noms[] = {
+            {"", {0.f, 1.f}},          {"unspecified", {0.f, 1.f}}, {"bottomleft", {0.f, 1.f}},
+            {"topleft", {0.f, 0.f}},   {"top", {0.5f, 0.f}},        {"topright", {1.f, 0.f}},
+            {"left", {0.f, 0.5f}},     {"center", {0.5f, 0.5f}},    {"right", {1.f, 0.5f}},
+            {"bottom", {0.5f, 1.f}},   {"bottomright", {1.f, 1.f}}};
+        for (const auto& [n, f] : noms)
+            if (nom == n) {
+                fraction = f;
+                return true;
+            }
+        return false;
+    }
+
+    // Objects made from a template take from it what they do not give themselves; a tile the template shows
+    // counts in the template's tileset, found among the map's by its file (Tiled saves it in the map) or added
+    // after them. Each template file is read once.
+    bool appliqueModeles() {
+        for (CalqueTiled& c : m_lue.calques)
+            for (ObjetTiled& o : c.objets)
+                if (!o.modele.empty() && !appliqueModele(c, o))
+                    return false;
+        return true;
+    }
+
+    bool appliqueModele(const CalqueTiled& c, ObjetTiled& o) {
+        const std::string lieu = nomCite("layer", c.nom) + ": object made from the template " + cite(o.modele);
+        const std::string chemin = relatifA(o.modele, m_fichier);
+        auto lu = m_modeles.find(chemin);
+        if (lu == m_modeles.end()) {
+            if (m_modeles.size() >= limites_carte::modeles_max) {
+                refuse(o.ligne, lieu, "a template file beyond the first " + texte(std::int64_t(limites_carte::modeles_max)) +
+                                          ", expected at most " + texte(std::int64_t(limites_carte::modeles_max)) + " in one map");
+                return false;
+            }
+            ModeleTiled modele;
+            std::string contenu, erreur;
+            if (!m_lit(chemin, contenu, erreur)) {
+                refuse(o.ligne, lieu, "the file " + erreur + ", expected a template saved by Tiled (.tx or .tj)");
+                return false;
+            }
+            const bool ok = estXml(contenu) ? litTx(std::move(contenu), chemin, modele, m_avis)
+                                            : litTj(contenu, chemin, modele, m_avis);
+            if (!ok)
+                return false;
+            if (!modele.objet.modele.empty()) {
+                m_avis.push_back(refusTiled(chemin, modele.objet.ligne, "template",
+                                            "its object is made from the template " + cite(modele.objet.modele) +
+                                                ", expected an object of its own: Tiled does not make templates "
+                                                "from templates"));
+                return false;
+            }
+            lu = m_modeles.emplace(chemin, std::move(modele)).first;
+        }
+        const ModeleTiled& modele = lu->second;
+        const ObjetTiled& m = modele.objet;
+        if (!(o.champs & champ_objet::gid) && m.gid != 0) {
+            std::uint32_t premier = 0;
+            if (!premierGidDe(modele, o, lieu, premier))
+                return false;
+            const std::uint32_t nu = m.gid & ~drapeaux_gid::tous;
+            const std::uint64_t gid = std::uint64_t(nu) - modele.premier_gid + premier;
+            o.gid = nu < modele.premier_gid || gid > 0x0FFFFFFFu
+                        ? 0
+                        : static_cast<std::uint32_t>(gid) | (m.gid & drapeaux_gid::tous);
+        }
+        if (!(o.champs & champ_objet::largeur))
+            o.largeur = m.largeur;
+        if (!(o.champs & champ_objet::hauteur))
+            o.hauteur = m.hauteur;
+        if (!(o.champs & champ_objet::rotation))
+            o.rotation = m.rotation;
+        if (!(o.champs & champ_objet::visible))
+            o.visible = m.visible;
+        if (!(o.champs & champ_objet::nom))
+            o.nom = m.nom;
+        if (!(o.champs & champ_objet::forme)) {
+            o.forme = m.forme;
+            o.points = m.points;
+        }
+        return true;
+    }
+
+    // The first gid, in the map, of the tileset whose tiles `modele` counts from: the map's own tileset read
+    // from the same file, or that file added to the map's tilesets after every gid they use.
+    bool premierGidDe(const ModeleTiled& modele, const ObjetTiled& o, const std::string& lieu, std::uint32_t& premier) {
+        const std::string chemin = relatifA(modele.source_tileset, modele.fichier);
+        for (const TilesetTiled& t : m_lue.tilesets)
+            if (!t.source.empty() && relatifA(t.source, m_fichier) == chemin) {
+                premier = t.premier_gid;
+                return true;
+            }
+        for (const auto& [fichier, gid] : m_tilesets_ajoutes)
+            if (fichier == chemin) {
+                premier = gid;
+                return true;
+            }
+        if (modele.premier_gid == 0) {
+            refuse(o.ligne, lieu, "a tile, but the template names no tileset, expected its tileset's file");
+            return false;
+        }
+        std::int64_t suivant = m_gid_suivant;
+        for (const TilesetTiled& t : m_lue.tilesets) {
+            if (t.nombre_tuiles < 0) {
+                refuse(o.ligne, lieu,
+                       "a tile of " + cite(modele.source_tileset) + ", a tileset the map does not list, while " +
+                           nomCite("tileset", t.nom) +
+                           " does not say how many tiles it has, expected the map to list the template's tileset, "
+                           "as Tiled saves it");
+                return false;
+            }
+            suivant = std::max(suivant, std::int64_t(t.premier_gid) + t.nombre_tuiles);
+        }
+        TilesetTiled ajoute;
+        ajoute.premier_gid = static_cast<std::uint32_t>(std::min<std::int64_t>(suivant, 0x0FFFFFFF));
+        ajoute.ligne = o.ligne;
+        ajoute.source = modele.source_tileset;
+        if (!litExterne(ajoute, chemin))
+            return false;
+        if (ajoute.nombre_tuiles < 0 || suivant + ajoute.nombre_tuiles > 0x0FFFFFFF) {
+            refuse(o.ligne, lieu,
+                   "a tile of " + cite(modele.source_tileset) + ", a tileset the map does not list and that has " +
+                       texte(ajoute.nombre_tuiles) + " tiles after gid " + texte(suivant) +
+                       ", expected its tilecount, within gid 268435455");
+            return false;
+        }
+        if (!ajouteTileset(ajoute))
+            return false;
+        trieTilesets();
+        premier = ajoute.premier_gid;
+        m_gid_suivant = suivant + ajoute.nombre_tuiles;
+        m_tilesets_ajoutes.emplace_back(chemin, premier);
         return true;
     }
 
@@ -266,6 +434,7 @@ private:
         calque.opacite = static_cast<float>(std::clamp(c.opacite, 0.0, 1.0));
         calque.teinte = couleur(c.teinte);
         calque.decalage = sf::Vector2f(static_cast<float>(c.decalage_x), static_cast<float>(c.decalage_y));
+        calque.parallaxe = sf::Vector2f(static_cast<float>(c.parallaxe_x), static_cast<float>(c.parallaxe_y));
         return calque;
     }
 
@@ -294,8 +463,6 @@ private:
             avertit(c.ligne, lieu,
                     texte(static_cast<std::int64_t>(sans_tileset)) +
                         " cells whose gid no tileset holds, expected gids of the map's tilesets; not drawn");
-        if (c.parallaxe)
-            avertit(c.ligne, lieu, "a parallax factor, drawn without it: the game does not draw parallax yet");
         CalqueCarte calque = calqueDe(c, SorteCalqueCarte::tuiles);
         calque.gids = std::move(gids);
         m_carte.calques.push_back(std::move(calque));
@@ -305,12 +472,9 @@ private:
     void litCalqueImage(const CalqueTiled& c) {
         if (!c.visible || c.image.empty())
             return;
-        const std::string lieu = nomCite("layer", c.nom);
-        if (c.repete)
-            avertit(c.ligne, lieu, "a repeated image, drawn once: the game does not repeat image layers yet");
-        if (c.parallaxe)
-            avertit(c.ligne, lieu, "a parallax factor, drawn without it: the game does not draw parallax yet");
         CalqueCarte calque = calqueDe(c, SorteCalqueCarte::image);
+        calque.repete_x = c.repete_x;
+        calque.repete_y = c.repete_y;
         calque.image = relatifA(c.image, m_fichier);
         calque.a_transparente = litCle(c.image_transparente, calque.transparente);
         m_carte.calques.push_back(std::move(calque));
@@ -319,35 +483,28 @@ private:
     void litCalqueObjets(const CalqueTiled& c) {
         if (!c.visible)
             return;
-        const std::string lieu = nomCite("layer", c.nom);
         std::vector<ObjetTiled> objets = c.objets;
         // Tiled draws a top-down layer's objects by increasing y, those of equal y in the file's order.
         if (!c.ordre_index)
             std::stable_sort(objets.begin(), objets.end(),
                              [](const ObjetTiled& a, const ObjetTiled& b) { return a.y < b.y; });
         CalqueCarte calque = calqueDe(c, SorteCalqueCarte::objets);
-        std::size_t modeles = 0;
         for (const ObjetTiled& o : objets) {
-            if (o.modele && o.gid == 0)
-                ++modeles;
-            if (!o.visible || o.gid == 0 || !tilesetDe(m_carte, o.gid))
+            const TilesetCarte* t = o.gid ? tilesetDe(m_carte, o.gid) : nullptr;
+            if (!o.visible || !t)
                 continue;
             ObjetCarte objet;
             objet.gid = o.gid;
-            objet.position = sf::Vector2f(static_cast<float>(o.x), static_cast<float>(o.y));
+            objet.pivot = sf::Vector2f(static_cast<float>(o.x), static_cast<float>(o.y));
             objet.taille = sf::Vector2f(static_cast<float>(o.largeur), static_cast<float>(o.hauteur));
             objet.rotation = static_cast<float>(o.rotation);
+            // Its tileset's alignment puts its position on the tile; from there, its bottom-left corner.
+            objet.position = objet.pivot + sf::Vector2f(-t->alignement.x * objet.taille.x,
+                                                        (1.f - t->alignement.y) * objet.taille.y);
             calque.objets.push_back(objet);
         }
-        if (modeles > 0)
-            avertit(c.ligne, lieu,
-                    texte(static_cast<std::int64_t>(modeles)) +
-                        " objects made from a template, not drawn: the game does not read templates yet");
-        if (!calque.objets.empty()) {
-            if (c.parallaxe)
-                avertit(c.ligne, lieu, "a parallax factor, drawn without it: the game does not draw parallax yet");
+        if (!calque.objets.empty())
             m_carte.calques.push_back(std::move(calque));
-        }
     }
 
     bool litCalques() {
@@ -385,6 +542,10 @@ private:
     Carte& m_carte;
     std::vector<AvisTiled>& m_avis;
     CarteTiled m_lue;
+    std::map<std::string, ModeleTiled> m_modeles; ///< the templates read, by their path
+    /// Tilesets that only templates name, by their path, with the first gid they were given.
+    std::vector<std::pair<std::string, std::uint32_t>> m_tilesets_ajoutes;
+    std::int64_t m_gid_suivant = 1; ///< the first gid after every tileset added for templates
 };
 
 } // namespace

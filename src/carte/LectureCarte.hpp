@@ -21,6 +21,8 @@ constexpr std::int64_t cellules_calques_max = std::int64_t(1) << 25;
 /// The pixels of all tileset and layer images together, at most: 4 bytes each once loaded, so 256 MiB at
 /// most, as much as one 8192 x 8192 image.
 constexpr std::int64_t pixels_images_max = std::int64_t(1) << 26;
+/// Object template files one map may use at most: each is read once, up to the readers' file size.
+constexpr std::size_t modeles_max = 256;
 } // namespace limites_carte
 
 /// Whether `fichier` names a Tiled map rather than a text level, by its extension: .tmx, .tmj or .json.

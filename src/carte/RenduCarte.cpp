@@ -126,6 +126,8 @@ bool RenduCarte::charge(const Carte& carte, std::vector<AvisTiled>& avis) {
         if (c.sorte == SorteCalqueCarte::image &&
             !charge_image(c.image, c.a_transparente, c.transparente, nomCite("layer", c.nom), m_images.back(), image))
             return false;
+        if (c.sorte == SorteCalqueCarte::image)
+            m_images.back()->setRepeated(c.repete_x || c.repete_y);
     }
     return true;
 }
@@ -140,7 +142,7 @@ void RenduCarte::anime(sf::Time depuis_debut) {
 }
 
 int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin,
-                            const sf::Vector2f* taille_objet, float rotation) const {
+                            const sf::Vector2f* taille_objet, float rotation, sf::Vector2f pivot) const {
     const TilesetCarte* t = tilesetDe(*m_carte, gid);
     if (!t)
         return -1;
@@ -176,7 +178,7 @@ int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vec
     const float sy = miroir_v ? -1.f : 1.f;
 
     sf::Transform objet;
-    objet.rotate(rotation, coin.x, coin.y);
+    objet.rotate(rotation, pivot.x, pivot.y);
     const auto sommet = [&](float i, float j) {
         // Corner (i, j) of the image, i and j 0 or 1, relative to the centre and scaled.
         const float lx = (i - 0.5f) * taille.x * sx;
@@ -230,7 +232,8 @@ void RenduCarte::couvre(sf::RenderTarget& cible, const sf::RenderStates& etats) 
     m_couverture.assign(static_cast<std::size_t>(m_couverture_largeur * m_couverture_hauteur), -1);
     for (std::size_t k = carte.calques.size(); k-- > 0;) {
         const CalqueCarte& c = carte.calques[k];
-        if (c.sorte != SorteCalqueCarte::tuiles || c.opacite < 1.f || c.decalage != sf::Vector2f(0.f, 0.f))
+        if (c.sorte != SorteCalqueCarte::tuiles || c.opacite < 1.f || c.decalage != sf::Vector2f(0.f, 0.f) ||
+            c.parallaxe != sf::Vector2f(1.f, 1.f))
             continue;
         for (long j = 0; j < m_couverture_hauteur; ++j)
             for (long i = 0; i < m_couverture_largeur; ++i) {
@@ -266,7 +269,7 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
     if (m_sans_chevauchement) {
         // Each tileset's cells gathered in its own array, whatever their order: they never overlap. A cell that
         // a later layer covers with an opaque tile is left out.
-        const bool en_place = calque.decalage == sf::Vector2f(0.f, 0.f);
+        const bool en_place = calque.decalage == sf::Vector2f(0.f, 0.f) && calque.parallaxe == sf::Vector2f(1.f, 1.f);
         for (long j = y.premiere; j < y.fin; ++j)
             for (long i = x.premiere; i < x.fin; ++i) {
                 const std::uint32_t gid = calque.gids[static_cast<std::size_t>(i) + std::size_t(carte.largeur) * j];
@@ -278,8 +281,8 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
                 if (!t)
                     continue;
                 const std::size_t indice = static_cast<std::size_t>(t - carte.tilesets.data());
-                ajouteTuile(m_lots[indice], gid,
-                            sf::Vector2f(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th), nullptr, 0.f);
+                const sf::Vector2f coin(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th);
+                ajouteTuile(m_lots[indice], gid, coin, nullptr, 0.f, coin);
             }
         for (std::size_t k = 0; k < m_lots.size(); ++k)
             vide(m_lots[k], static_cast<int>(k), cible, etats);
@@ -301,8 +304,8 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
                 vide(m_sommets, courant, cible, etats);
                 courant = indice;
             }
-            ajouteTuile(m_sommets, gid, sf::Vector2f(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th),
-                        nullptr, 0.f);
+            const sf::Vector2f coin(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th);
+            ajouteTuile(m_sommets, gid, coin, nullptr, 0.f, coin);
         }
     }
     vide(m_sommets, courant, cible, etats);
@@ -319,9 +322,39 @@ void RenduCarte::dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cibl
             vide(m_sommets, courant, cible, etats);
             courant = indice;
         }
-        ajouteTuile(m_sommets, o.gid, o.position, &o.taille, o.rotation);
+        ajouteTuile(m_sommets, o.gid, o.position, &o.taille, o.rotation, o.pivot);
     }
     vide(m_sommets, courant, cible, etats);
+}
+
+void RenduCarte::dessineImage(std::size_t indice, sf::RenderTarget& cible, sf::RenderStates etats) const {
+    const CalqueCarte& calque = m_carte->calques[indice];
+    const sf::Texture& texture = *m_images[indice];
+    const sf::Vector2f taille(texture.getSize());
+    sf::FloatRect zone(0.f, 0.f, taille.x, taille.y);
+    if (calque.repete_x || calque.repete_y) {
+        // Repeated over what the view shows, in whole texels from the image's place: a quad as large as that,
+        // its texture coordinates its positions, the texture wrapping around.
+        const sf::View& vue = cible.getView();
+        const sf::FloatRect boite = etats.transform.getInverse().transformRect(
+            sf::FloatRect(vue.getCenter() - vue.getSize() / 2.f, vue.getSize()));
+        if (calque.repete_x) {
+            zone.left = std::floor(boite.left / taille.x) * taille.x;
+            zone.width = std::ceil((boite.left + boite.width) / taille.x) * taille.x - zone.left;
+        }
+        if (calque.repete_y) {
+            zone.top = std::floor(boite.top / taille.y) * taille.y;
+            zone.height = std::ceil((boite.top + boite.height) / taille.y) * taille.y - zone.top;
+        }
+    }
+    const sf::Vector2f a(zone.left, zone.top), b(zone.left + zone.width, zone.top + zone.height);
+    sf::VertexArray quad(sf::TriangleStrip, 4);
+    quad[0] = sf::Vertex(a, m_couleur, a);
+    quad[1] = sf::Vertex(sf::Vector2f(b.x, a.y), m_couleur, sf::Vector2f(b.x, a.y));
+    quad[2] = sf::Vertex(sf::Vector2f(a.x, b.y), m_couleur, sf::Vector2f(a.x, b.y));
+    quad[3] = sf::Vertex(b, m_couleur, b);
+    etats.texture = &texture;
+    cible.draw(quad, etats);
 }
 
 void RenduCarte::dessine(sf::RenderTarget& cible, sf::RenderStates etats) const {
@@ -329,11 +362,17 @@ void RenduCarte::dessine(sf::RenderTarget& cible, sf::RenderStates etats) const 
         return;
     if (m_sans_chevauchement)
         couvre(cible, etats);
+    // The view's centre in the map's own pixels, which parallax layers follow.
+    const sf::Vector2f centre = etats.transform.getInverse().transformPoint(cible.getView().getCenter());
     for (std::size_t k = 0; k < m_carte->calques.size(); ++k) {
         const CalqueCarte& calque = m_carte->calques[k];
         m_calque_courant = static_cast<int>(k);
         sf::RenderStates etats_calque = etats;
-        etats_calque.transform.translate(calque.decalage);
+        // Tiled paints a layer from its offset rounded to the nearest whole pixel, halves up.
+        sf::Vector2f decalage(std::floor(calque.decalage.x + 0.5f), std::floor(calque.decalage.y + 0.5f));
+        if (m_parallaxe)
+            decalage += decalageParallaxe(calque.parallaxe, centre, m_carte->origine_parallaxe);
+        etats_calque.transform.translate(decalage);
         m_couleur = couleurCalque(calque);
         switch (calque.sorte) {
         case SorteCalqueCarte::tuiles:
@@ -342,18 +381,9 @@ void RenduCarte::dessine(sf::RenderTarget& cible, sf::RenderStates etats) const 
         case SorteCalqueCarte::objets:
             dessineObjets(calque, cible, etats_calque);
             break;
-        case SorteCalqueCarte::image: {
-            const sf::Texture& texture = *m_images[k];
-            const sf::Vector2f taille(texture.getSize());
-            sf::VertexArray quad(sf::TriangleStrip, 4);
-            quad[0] = sf::Vertex(sf::Vector2f(0.f, 0.f), m_couleur, sf::Vector2f(0.f, 0.f));
-            quad[1] = sf::Vertex(sf::Vector2f(taille.x, 0.f), m_couleur, sf::Vector2f(taille.x, 0.f));
-            quad[2] = sf::Vertex(sf::Vector2f(0.f, taille.y), m_couleur, sf::Vector2f(0.f, taille.y));
-            quad[3] = sf::Vertex(taille, m_couleur, taille);
-            etats_calque.texture = &texture;
-            cible.draw(quad, etats_calque);
+        case SorteCalqueCarte::image:
+            dessineImage(k, cible, etats_calque);
             break;
-        }
         }
     }
 }

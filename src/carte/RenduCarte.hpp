@@ -35,14 +35,20 @@ public:
     /// built and drawn.
     void dessine(sf::RenderTarget& cible, sf::RenderStates etats = sf::RenderStates::Default) const;
 
+    /// Whether layers of a parallax factor other than 1 move with the view, as Tiled's editor shows them (by
+    /// default), or stay in place, as Tiled draws a map into an image (tmxrasterizer, "Export as Image").
+    void appliqueParallaxe(bool oui) { m_parallaxe = oui; }
+
 private:
     /// Appends to `sommets` the tile of `gid` drawn as Tiled's cell renderer draws it: the tile's image scaled to `taille`
     /// with its bottom-left corner at `coin` (before the tileset's offset), flipped as the gid says, turned
-    /// `rotation` degrees about `coin`. Returns the index of its tileset, or -1 when it draws nothing.
+    /// `rotation` degrees about `pivot`. Returns the index of its tileset, or -1 when it draws nothing.
     int ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin, const sf::Vector2f* taille,
-                    float rotation) const;
+                    float rotation, sf::Vector2f pivot) const;
     void dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const;
     void dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const;
+    /// Draws an image layer's image once, or repeated along x or y over what the view shows.
+    void dessineImage(std::size_t indice, sf::RenderTarget& cible, sf::RenderStates etats) const;
     /// Draws `sommets` with the texture of `tileset`, if any, and empties it.
     void vide(sf::VertexArray& sommets, int tileset, sf::RenderTarget& cible, sf::RenderStates etats) const;
 
@@ -77,6 +83,7 @@ private:
     mutable int m_calque_courant = 0;      ///< the index of the layer being drawn
     mutable sf::VertexArray m_sommets{sf::Triangles};    ///< the run being built
     mutable sf::Color m_couleur;                         ///< the colour of the layer being drawn
+    bool m_parallaxe = true;                             ///< parallax layers move with the view
 };
 
 #endif

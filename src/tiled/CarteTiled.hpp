@@ -75,6 +75,17 @@ struct ProprieteTiled {
 /// What an object is, when it shows no tile.
 enum class FormeObjet { rectangle, ellipse, point, polygone, polyligne, texte };
 
+/// The attributes of an object that its file may leave to its template, one bit each.
+namespace champ_objet {
+constexpr std::uint8_t gid = 1;
+constexpr std::uint8_t largeur = 2;
+constexpr std::uint8_t hauteur = 4;
+constexpr std::uint8_t rotation = 8;
+constexpr std::uint8_t visible = 16;
+constexpr std::uint8_t nom = 32;
+constexpr std::uint8_t forme = 64; ///< its shape, with its points
+} // namespace champ_objet
+
 /// An object of an object layer, or of a tile's collision shapes: one showing a tile (gid other than 0) or a
 /// shape.
 struct ObjetTiled {
@@ -83,7 +94,8 @@ struct ObjetTiled {
     double largeur = 0, hauteur = 0;
     double rotation = 0;       ///< degrees, clockwise
     bool visible = true;
-    bool modele = false;       ///< made from a template, whose file is not read
+    std::string modele;        ///< its template's file as written (relative to the file that names it), or empty
+    std::uint8_t champs = 0;   ///< the champ_objet bits of what its file gives; a template gives the others
     int ligne = 0;
     std::string nom;
     FormeObjet forme = FormeObjet::rectangle;
@@ -151,9 +163,10 @@ struct CalqueTiled {
     double teinte[4] = {1.0, 1.0, 1.0, 1.0}; ///< its tint colour times its groups', red, green, blue, alpha
     double decalage_x = 0, decalage_y = 0;   ///< its offset plus its groups', in pixels
     bool parallaxe = false;                  ///< a parallax factor other than 1, its own or a group's
+    double parallaxe_x = 1.0, parallaxe_y = 1.0; ///< its parallax factors times its groups'
     std::string image;                       ///< an image layer's image, relative to the map's folder
     std::string image_transparente;          ///< its colour key, empty when none
-    bool repete = false;                     ///< an image layer repeated along x or y
+    bool repete_x = false, repete_y = false; ///< an image layer repeated along x, along y
     std::vector<ObjetTiled> objets;          ///< an object layer's objects, in the file's order
     bool ordre_index = false;                ///< objects drawn in the file's order rather than top-down
 };
@@ -173,7 +186,16 @@ struct CarteTiled {
     std::vector<CalqueTiled> calques;   ///< in drawing order, groups flattened
     std::string ordre_rendu;            ///< the render order, empty for Tiled's default (right-down)
     std::string couleur_fond;           ///< the background colour as written ("#rrggbb"), empty when none
+    double origine_parallaxe_x = 0, origine_parallaxe_y = 0; ///< where parallax factors make no difference, in pixels
     std::vector<ProprieteTiled> proprietes; ///< the map's custom properties
+};
+
+/// An object template of Tiled (.tx or .tj): one object, and the tileset its gid counts in when it shows a tile.
+struct ModeleTiled {
+    std::string fichier;
+    std::uint32_t premier_gid = 0; ///< of its tileset, 0 when it has none
+    std::string source_tileset;    ///< that tileset's file as written, relative to the template's folder
+    ObjetTiled objet;
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest

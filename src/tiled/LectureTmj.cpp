@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -158,8 +159,17 @@ ObjetTiled litObjet(const json& objet) {
     o.hauteur = Membres::reel(objet, "height", 0.0);
     o.rotation = Membres::reel(objet, "rotation", 0.0);
     o.visible = Membres::booleen(objet, "visible", true);
-    o.modele = objet.contains("template");
+    o.modele = texteOu(objet, "template", "");
     o.nom = texteOu(objet, "name", "");
+    // What the file gives; an object made from a template takes the rest from it.
+    const std::pair<const char*, std::uint8_t> champs[] = {
+        {"gid", champ_objet::gid},           {"width", champ_objet::largeur},  {"height", champ_objet::hauteur},
+        {"rotation", champ_objet::rotation}, {"visible", champ_objet::visible}, {"name", champ_objet::nom},
+        {"ellipse", champ_objet::forme},     {"point", champ_objet::forme},    {"text", champ_objet::forme},
+        {"polygon", champ_objet::forme},     {"polyline", champ_objet::forme}};
+    for (const auto& [cle, bit] : champs)
+        if (objet.contains(cle))
+            o.champs |= bit;
     if (Membres::booleen(objet, "ellipse", false))
         o.forme = FormeObjet::ellipse;
     else if (Membres::booleen(objet, "point", false))
@@ -321,6 +331,7 @@ struct Heritage {
     double teinte[4] = {1.0, 1.0, 1.0, 1.0};
     double decalage_x = 0, decalage_y = 0;
     bool parallaxe = false;
+    double parallaxe_x = 1.0, parallaxe_y = 1.0;
 };
 
 
@@ -351,6 +362,8 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
         h.decalage_y = heritage.decalage_y + Membres::reel(objet, "offsety", 0.0);
         h.parallaxe = heritage.parallaxe || Membres::reel(objet, "parallaxx", 1.0) != 1.0 ||
                       Membres::reel(objet, "parallaxy", 1.0) != 1.0;
+        h.parallaxe_x = heritage.parallaxe_x * Membres::reel(objet, "parallaxx", 1.0);
+        h.parallaxe_y = heritage.parallaxe_y * Membres::reel(objet, "parallaxy", 1.0);
         if (type == "group") {
             litCalques(doc, tableau(objet, "layers"), h, carte, refus);
             continue;
@@ -375,10 +388,13 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
         calque.decalage_x = h.decalage_x;
         calque.decalage_y = h.decalage_y;
         calque.parallaxe = h.parallaxe;
+        calque.parallaxe_x = h.parallaxe_x;
+        calque.parallaxe_y = h.parallaxe_y;
         if (calque.sorte == SorteCalque::image) {
             calque.image = texteOu(objet, "image", "");
             calque.image_transparente = texteOu(objet, "transparentcolor", "");
-            calque.repete = Membres::booleen(objet, "repeatx", false) || Membres::booleen(objet, "repeaty", false);
+            calque.repete_x = Membres::booleen(objet, "repeatx", false);
+            calque.repete_y = Membres::booleen(objet, "repeaty", false);
         }
         calque.ordre_index = texteOu(objet, "draworder", "topdown") == "index";
         if (calque.sorte == SorteCalque::objets)
@@ -412,6 +428,8 @@ bool litTmj(const std::string& texte, const std::string& fichier, CarteTiled& ca
     membres.entier(racine, "tileheight", "map", carte.hauteur_tuile);
     carte.ordre_rendu = texteOu(racine, "renderorder", "");
     carte.couleur_fond = texteOu(racine, "backgroundcolor", "");
+    carte.origine_parallaxe_x = Membres::reel(racine, "parallaxoriginx", 0.0);
+    carte.origine_parallaxe_y = Membres::reel(racine, "parallaxoriginy", 0.0);
 
     for (const json& p : tableau(racine, "properties"))
         if (p.is_object())
@@ -452,5 +470,36 @@ bool litTsj(const std::string& texte, const std::string& fichier, TilesetTiled& 
     if (!doc)
         return false;
     litDefinitionTileset(*doc, fichier, tileset, refus);
+    return refus.size() == refus_avant;
+}
+
+bool litTj(const std::string& texte, const std::string& fichier, ModeleTiled& modele, std::vector<AvisTiled>& refus) {
+    const std::size_t refus_avant = refus.size();
+    const std::shared_ptr<json> doc = parseSorte(texte, fichier, "template", refus);
+    if (!doc)
+        return false;
+    const json& racine = *doc;
+    modele.fichier = fichier;
+    Membres membres(fichier, refus);
+    if (const auto tileset = racine.find("tileset"); tileset != racine.end()) {
+        std::int64_t premier = -1;
+        if (tileset->is_object()) {
+            membres.entier(*tileset, "firstgid", "tileset", premier);
+            membres.chaine(*tileset, "source", "tileset", modele.source_tileset);
+        }
+        if (premier < 1 || premier > 0x0FFFFFFF || modele.source_tileset.empty()) {
+            refus.push_back(refusTiled(fichier, 0, "tileset",
+                                       Membres::apercu(*tileset) +
+                                           ", expected a firstgid from 1 to 268435455 and the tileset's own file"));
+            return false;
+        }
+        modele.premier_gid = static_cast<std::uint32_t>(premier);
+    }
+    const auto objet = racine.find("object");
+    if (objet == racine.end() || !objet->is_object()) {
+        refus.push_back(refusTiled(fichier, 0, "template", "no \"object\", expected the object it makes"));
+        return false;
+    }
+    modele.objet = litObjet(*objet);
     return refus.size() == refus_avant;
 }

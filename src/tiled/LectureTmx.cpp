@@ -6,6 +6,7 @@
 #include <memory>
 #include <sstream>
 #include <string_view>
+#include <utility>
 
 #include <pugixml.hpp>
 
@@ -124,9 +125,19 @@ ObjetTiled litObjet(const DocumentXml& doc, const pugi::xml_node& noeud) {
     objet.hauteur = Attributs::reel(noeud, "height", 0.0);
     objet.rotation = Attributs::reel(noeud, "rotation", 0.0);
     objet.visible = std::string_view(noeud.attribute("visible").as_string("1")) != "0";
-    objet.modele = !std::string_view(noeud.attribute("template").value()).empty();
+    objet.modele = noeud.attribute("template").value();
     objet.ligne = doc.ligneDe(noeud);
     objet.nom = noeud.attribute("name").value();
+    // What the file gives; an object made from a template takes the rest from it.
+    const std::pair<const char*, std::uint8_t> champs[] = {{"gid", champ_objet::gid},         {"width", champ_objet::largeur},
+                                                           {"height", champ_objet::hauteur},  {"rotation", champ_objet::rotation},
+                                                           {"visible", champ_objet::visible}, {"name", champ_objet::nom}};
+    for (const auto& [attribut, bit] : champs)
+        if (noeud.attribute(attribut))
+            objet.champs |= bit;
+    for (const char* forme : {"ellipse", "point", "text", "polygon", "polyline"})
+        if (noeud.child(forme))
+            objet.champs |= champ_objet::forme;
     if (noeud.child("ellipse"))
         objet.forme = FormeObjet::ellipse;
     else if (noeud.child("point"))
@@ -301,6 +312,7 @@ struct Heritage {
     double teinte[4] = {1.0, 1.0, 1.0, 1.0};
     double decalage_x = 0, decalage_y = 0;
     bool parallaxe = false;
+    double parallaxe_x = 1.0, parallaxe_y = 1.0;
 };
 
 
@@ -336,6 +348,8 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
         h.decalage_y = heritage.decalage_y + Attributs::reel(noeud, "offsety", 0.0);
         h.parallaxe = heritage.parallaxe || Attributs::reel(noeud, "parallaxx", 1.0) != 1.0 ||
                       Attributs::reel(noeud, "parallaxy", 1.0) != 1.0;
+        h.parallaxe_x = heritage.parallaxe_x * Attributs::reel(noeud, "parallaxx", 1.0);
+        h.parallaxe_y = heritage.parallaxe_y * Attributs::reel(noeud, "parallaxy", 1.0);
         if (groupe) {
             if (!litCalques(doc, noeud, h, profondeur + 1, carte, refus))
                 return false;
@@ -353,12 +367,14 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
         calque.decalage_x = h.decalage_x;
         calque.decalage_y = h.decalage_y;
         calque.parallaxe = h.parallaxe;
+        calque.parallaxe_x = h.parallaxe_x;
+        calque.parallaxe_y = h.parallaxe_y;
         if (image) {
             const pugi::xml_node img = noeud.child("image");
             calque.image = img.attribute("source").value();
             calque.image_transparente = img.attribute("trans").value();
-            calque.repete = std::string_view(noeud.attribute("repeatx").value()) == "1" ||
-                            std::string_view(noeud.attribute("repeaty").value()) == "1";
+            calque.repete_x = std::string_view(noeud.attribute("repeatx").value()) == "1";
+            calque.repete_y = std::string_view(noeud.attribute("repeaty").value()) == "1";
         }
         calque.ordre_index = std::string_view(noeud.attribute("draworder").value()) == "index";
         if (objets)
@@ -394,6 +410,8 @@ bool litTmx(std::string texte, const std::string& fichier, CarteTiled& carte, st
     attributs.entier(racine, "tileheight", "map", carte.hauteur_tuile);
     carte.ordre_rendu = racine.attribute("renderorder").value();
     carte.couleur_fond = racine.attribute("backgroundcolor").value();
+    carte.origine_parallaxe_x = Attributs::reel(racine, "parallaxoriginx", 0.0);
+    carte.origine_parallaxe_y = Attributs::reel(racine, "parallaxoriginy", 0.0);
 
     for (const pugi::xml_node propriete : racine.child("properties").children("property")) {
         ProprieteTiled p;
@@ -437,5 +455,34 @@ bool litTsx(std::string texte, const std::string& fichier, TilesetTiled& tileset
     if (!doc)
         return false;
     litDefinitionTileset(*doc, doc->document.document_element(), fichier, tileset, refus);
+    return refus.size() == refus_avant;
+}
+
+bool litTx(std::string texte, const std::string& fichier, ModeleTiled& modele, std::vector<AvisTiled>& refus) {
+    const std::size_t refus_avant = refus.size();
+    const std::shared_ptr<DocumentXml> doc = parse(std::move(texte), fichier, "template", refus);
+    if (!doc)
+        return false;
+    const pugi::xml_node racine = doc->document.document_element();
+    modele.fichier = fichier;
+    if (const pugi::xml_node tileset = racine.child("tileset")) {
+        std::int64_t premier = -1;
+        Attributs(*doc, fichier, refus).entier(tileset, "firstgid", "tileset", premier);
+        modele.source_tileset = tileset.attribute("source").value();
+        if (premier < 1 || premier > 0x0FFFFFFF || modele.source_tileset.empty()) {
+            refus.push_back(refusTiled(fichier, doc->ligneDe(tileset), "tileset",
+                                       "firstgid " + cite(tileset.attribute("firstgid").value()) + " and source " +
+                                           cite(modele.source_tileset) +
+                                           ", expected a firstgid from 1 to 268435455 and the tileset's own file"));
+            return false;
+        }
+        modele.premier_gid = static_cast<std::uint32_t>(premier);
+    }
+    const pugi::xml_node objet = racine.child("object");
+    if (!objet) {
+        refus.push_back(refusTiled(fichier, doc->ligneDe(racine), "template", "no <object>, expected the object it makes"));
+        return false;
+    }
+    modele.objet = litObjet(*doc, objet);
     return refus.size() == refus_avant;
 }

@@ -53,8 +53,10 @@ int commandePreviewCarte(const OptionsPreview& options) {
     if (!sans_affichage.empty())
         return refuse(fichier, sans_affichage + "; the image is drawn through OpenGL, run it under an X server");
 
-    const float largeur = static_cast<float>(carte.largeur * carte.taille_tuile.x);
-    const float hauteur = static_cast<float>(carte.hauteur * carte.taille_tuile.y);
+    // The map, grown by how far its layers' offsets reach beyond it, as Tiled draws it into an image.
+    const sf::Vector2f avant(carte.marge_avant), apres(carte.marge_apres);
+    const float largeur = static_cast<float>(carte.largeur * carte.taille_tuile.x) + avant.x + apres.x;
+    const float hauteur = static_cast<float>(carte.hauteur * carte.taille_tuile.y) + avant.y + apres.y;
     const double cote_x = std::round(largeur * options.echelle), cote_y = std::round(hauteur * options.echelle);
     const double maximum = sf::Texture::getMaximumSize();
     if (cote_x > maximum || cote_y > maximum || cote_x < 1.0 || cote_y < 1.0)
@@ -64,6 +66,8 @@ int commandePreviewCarte(const OptionsPreview& options) {
                                    std::to_string(static_cast<long long>(maximum)) + ") per side; try another --scale");
 
     RenduCarte rendu;
+    // Parallax layers in place, as Tiled draws a map into an image.
+    rendu.appliqueParallaxe(false);
     avis.clear();
     if (!rendu.charge(carte, avis)) {
         ecritAvis(avis);
@@ -73,7 +77,7 @@ int commandePreviewCarte(const OptionsPreview& options) {
     if (!cible.create(static_cast<unsigned int>(cote_x), static_cast<unsigned int>(cote_y)))
         return refuse(fichier, "cannot make an image of that size to draw into; try a smaller --scale");
     cible.clear(sf::Color::Black);
-    cible.setView(sf::View(sf::FloatRect(0.f, 0.f, largeur, hauteur)));
+    cible.setView(sf::View(sf::FloatRect(-avant.x, -avant.y, largeur, hauteur)));
     rendu.dessine(cible);
     if (!options.sans_marques) {
         // The level the game plays: cells of 48 x 48 world pixels, the hero's start where the map puts him.
