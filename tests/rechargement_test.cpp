@@ -83,11 +83,12 @@ TEST(SurveillanceFichiers, AFileInTheCurrentFolderAndAMissingFolder) {
     EXPECT_FALSE(s.changementTermine(ms(0)));
     EXPECT_TRUE(s.changementTermine(ms(calme)));
 
-    // Made one folder at a time, it is watched from when it exists.
+    // Made one folder at a time, seen between the two, it is watched from when it exists.
     fs::create_directory("absent");
-    fs::create_directory("absent/sous");
     EXPECT_FALSE(s.changementTermine(ms(10 * calme)));
-    EXPECT_TRUE(s.changementTermine(ms(11 * calme)));
+    fs::create_directory("absent/sous");
+    EXPECT_FALSE(s.changementTermine(ms(10 * calme + 50)));
+    EXPECT_TRUE(s.changementTermine(ms(11 * calme + 50)));
     outils::ecritFichier("absent/sous/tileset.png", "1");
     EXPECT_FALSE(s.changementTermine(ms(20 * calme)));
     EXPECT_TRUE(s.changementTermine(ms(21 * calme)));
