@@ -5,10 +5,7 @@
 // map's middle, with its 4 layers against its first layer alone, and a 30 x 20 map against a 1000 x 1000 one.
 
 #include <SFML/Graphics.hpp>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -16,62 +13,24 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "Carte.hpp"
 #include "Demarrage.hpp"
 #include "DossierTemp.hpp"
+#include "EncodageBase64.hpp"
 #include "Hero.hpp"
 #include "ImagesEssai.hpp"
 #include "LectureCarte.hpp"
+#include "OutilsBench.hpp"
 #include "RenduCarte.hpp"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
-using Horloge = std::chrono::steady_clock;
-
-double millisecondes(Horloge::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double mediane(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
-
-double memoireMo(const char* champ) {
-    std::ifstream status("/proc/self/status");
-    std::string ligne;
-    const std::size_t longueur = std::strlen(champ);
-    while (std::getline(status, ligne))
-        if (ligne.compare(0, longueur, champ) == 0)
-            return std::atof(ligne.c_str() + longueur + 1) / 1024.0;
-    return 0.0;
-}
-
-std::string base64(const std::string& octets) {
-    static const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string texte;
-    texte.reserve(octets.size() / 3 * 4 + 4);
-    for (std::size_t i = 0; i < octets.size(); i += 3) {
-        std::uint32_t v = static_cast<unsigned char>(octets[i]) << 16;
-        if (i + 1 < octets.size())
-            v |= static_cast<unsigned char>(octets[i + 1]) << 8;
-        if (i + 2 < octets.size())
-            v |= static_cast<unsigned char>(octets[i + 2]);
-        texte += alphabet[(v >> 18) & 63];
-        texte += alphabet[(v >> 12) & 63];
-        texte += i + 1 < octets.size() ? alphabet[(v >> 6) & 63] : '=';
-        texte += i + 2 < octets.size() ? alphabet[v & 63] : '=';
-    }
-    return texte;
-}
+using banc::Horloge;
+using banc::mediane;
+using banc::millisecondes;
 
 // Layer `k`'s cells, zlib-compressed base64: layer 0 from the first tileset, the others from all three, some
 // cells flipped.
@@ -90,7 +49,7 @@ std::string donnees(unsigned int W, unsigned int H, int k) {
     compress(reinterpret_cast<Bytef*>(compresse.data()), &taille, reinterpret_cast<const Bytef*>(octets.data()),
              static_cast<uLong>(octets.size()));
     compresse.resize(taille);
-    return base64(compresse);
+    return outils::base64(compresse);
 }
 
 // With `animee`, every tile of the first tileset is animated: 4 frames of 100 ms, each another tile of it.
@@ -114,11 +73,6 @@ void ecritCarte(const fs::path& chemin, unsigned int W, unsigned int H, int calq
         f << " <layer name=\"c" << k << "\" width=\"" << W << "\" height=\"" << H
           << "\"><data encoding=\"base64\" compression=\"zlib\">" << donnees(W, H, k) << "</data></layer>\n";
     f << "</map>\n";
-}
-
-sf::RenderWindow* ouvreFenetre() {
-    return new sf::RenderWindow(sf::VideoMode(720, 336, 32), sf::String("Orpa SFML"), sf::Style::Default,
-                                sf::ContextSettings());
 }
 
 // The map drawn as the game draws it, at 48 world pixels a tile.
@@ -153,13 +107,13 @@ void image(sf::RenderWindow& window, const sf::View& vue, CarteJouee& c, const H
 // The child: the game's start-up to its first frame; prints its time in ms and its peak memory in MiB.
 int premiereImage(const std::string& fichier, const std::string& planche) {
     const Horloge::time_point debut = Horloge::now();
-    std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
+    const std::unique_ptr<sf::RenderWindow> window = banc::ouvreFenetre();
     CarteJouee c;
     Hero perso;
     if (!c.charge(fichier) || !chargeHeros(perso, planche))
         return 1;
     image(*window, sf::View(sf::Vector2f(360.f, 168.f), sf::Vector2f(720.f, 336.f)), c, perso);
-    std::printf("%.3f %.1f\n", millisecondes(Horloge::now() - debut), memoireMo("VmHWM:"));
+    std::printf("%.3f %.1f\n", millisecondes(Horloge::now() - debut), banc::memoireMo("VmHWM:"));
     std::fflush(stdout);
     return 0;
 }
@@ -168,38 +122,12 @@ int premiereImage(const std::string& fichier, const std::string& planche) {
 std::pair<double, double> mesureDemarrage(const std::string& fichier, const std::string& planche, int essais) {
     std::vector<double> temps, memoires;
     for (int k = 0; k < essais; ++k) {
-        int tube[2];
-        if (pipe(tube) != 0)
+        const banc::Lancement l = banc::lanceSoi({"--premiere-image", fichier, planche});
+        if (!l.lance)
             break;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, tube[0]);
-        std::string soi = fs::read_symlink("/proc/self/exe").string();
-        std::string option = "--premiere-image";
-        std::vector<char*> arguments = {soi.data(), option.data(), const_cast<char*>(fichier.c_str()),
-                                        const_cast<char*>(planche.c_str()), nullptr};
-        pid_t enfant = 0;
-        const Horloge::time_point debut = Horloge::now();
-        const int erreur = posix_spawn(&enfant, soi.c_str(), &actions, nullptr, arguments.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(tube[1]);
-        if (erreur != 0) {
-            close(tube[0]);
-            break;
-        }
-        std::string sortie;
-        char tampon[128];
-        ssize_t lus = 0;
-        while (sortie.find('\n') == std::string::npos && (lus = read(tube[0], tampon, sizeof tampon)) > 0)
-            sortie.append(tampon, static_cast<std::size_t>(lus));
-        const Horloge::time_point fin = Horloge::now();
-        close(tube[0]);
-        int etat = 0;
-        waitpid(enfant, &etat, 0);
         double interne = 0, memoire = 0;
-        if (std::sscanf(sortie.c_str(), "%lf %lf", &interne, &memoire) == 2) {
-            temps.push_back(millisecondes(fin - debut));
+        if (std::sscanf(l.sortie.c_str(), "%lf %lf", &interne, &memoire) == 2) {
+            temps.push_back(l.ms);
             memoires.push_back(memoire);
         }
     }
@@ -250,7 +178,7 @@ int main(int argc, char** argv) {
     ecritCarte(d / "animee.tmx", 200, 200, 1, true);
 
     const auto [temps4, memoire4] = mesureDemarrage((d / "quatre.tmx").string(), planche.string(), essais);
-    std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
+    const std::unique_ptr<sf::RenderWindow> window = banc::ouvreFenetre();
     Hero perso;
     chargeHeros(perso, planche.string());
     CarteJouee quatre, une, petite, grande, fixe, animee;

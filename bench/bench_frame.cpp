@@ -19,7 +19,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -30,9 +29,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "ArrayMap.hpp"
 #include "Demarrage.hpp"
@@ -40,46 +37,24 @@
 #include "Hero.hpp"
 #include "ImagesEssai.hpp"
 #include "NiveauEssai.hpp"
+#include "OutilsBench.hpp"
 #include "Regles.hpp"
 #include "TileMap.hpp"
 
-extern char** environ;
-
 namespace fs = std::filesystem;
-using Horloge = std::chrono::steady_clock;
+using banc::Horloge;
+using banc::mediane;
+using banc::millisecondes;
 
 namespace {
 
 const unsigned int taille_tuile = 48;
-
-double millisecondes(Horloge::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double mediane(std::vector<double> valeurs) {
-    if (valeurs.empty())
-        return 0.0;
-    std::sort(valeurs.begin(), valeurs.end());
-    const std::size_t n = valeurs.size();
-    return n % 2 ? valeurs[n / 2] : (valeurs[n / 2 - 1] + valeurs[n / 2]) / 2.0;
-}
 
 double centile(std::vector<double> valeurs, double p) {
     if (valeurs.empty())
         return 0.0;
     std::sort(valeurs.begin(), valeurs.end());
     return valeurs[static_cast<std::size_t>(p * static_cast<double>(valeurs.size() - 1))];
-}
-
-// A line "VmHWM:  1234 kB" of /proc/self/status, in MiB.
-double memoireMo(const char* champ) {
-    std::ifstream status("/proc/self/status");
-    std::string ligne;
-    const std::size_t longueur = std::strlen(champ);
-    while (std::getline(status, ligne))
-        if (ligne.compare(0, longueur, champ) == 0)
-            return std::atof(ligne.c_str() + longueur + 1) / 1024.0;
-    return 0.0;
 }
 
 // --- The files: all made here ---------------------------------------------------------------------
@@ -146,17 +121,12 @@ void imageDuJeu(sf::RenderWindow& window, const sf::View& vue, const Partie& par
     window.display();
 }
 
-sf::RenderWindow* ouvreFenetre() {
-    return new sf::RenderWindow(sf::VideoMode(720, 336, 32), sf::String("Orpa SFML"), sf::Style::Default,
-                                sf::ContextSettings());
-}
-
 // --- Start-up: a child process that does what main does up to its first frame ------------------------
 
 // Prints, on one line: the time from the start of main to the return of the first display(), then its
 // parts: opening the window, reading the level and building the tile grid, loading the hero, the frame.
 int premiereImage(const std::string& fichier_niveau, const std::string& planche, Horloge::time_point debut) {
-    std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
+    const std::unique_ptr<sf::RenderWindow> window = banc::ouvreFenetre();
     const Horloge::time_point fenetre = Horloge::now();
     Partie partie;
     if (!partie.chargeNiveau(fichier_niveau))
@@ -185,43 +155,17 @@ struct Demarrage {
 Demarrage mesureDemarrage(const std::string& fichier_niveau, const std::string& planche, int essais) {
     std::vector<double> lancements, internes, fenetres, niveaux, heros, images;
     for (int k = 0; k < 2 * essais && static_cast<int>(lancements.size()) < essais; ++k) {
-        int tube[2];
-        if (pipe(tube) != 0)
+        // The child's line comes when its first frame is on screen.
+        const banc::Lancement l = banc::lanceSoi({"--premiere-image", fichier_niveau, planche});
+        if (!l.lance)
             break;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, tube[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, tube[0]);
-        std::string soi = fs::read_symlink("/proc/self/exe").string();
-        std::string option = "--premiere-image";
-        std::vector<char*> arguments = {soi.data(), option.data(), const_cast<char*>(fichier_niveau.c_str()),
-                                        const_cast<char*>(planche.c_str()), nullptr};
-        pid_t enfant = 0;
-        const Horloge::time_point debut = Horloge::now();
-        const int erreur = posix_spawn(&enfant, soi.c_str(), &actions, nullptr, arguments.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(tube[1]);
-        if (erreur != 0) {
-            close(tube[0]);
-            break;
-        }
-        std::string sortie;
-        char tampon[128];
-        ssize_t lus = 0;
-        // The first line arrives when the child's first frame is on screen.
-        while (sortie.find('\n') == std::string::npos && (lus = read(tube[0], tampon, sizeof tampon)) > 0)
-            sortie.append(tampon, static_cast<std::size_t>(lus));
-        const Horloge::time_point fin = Horloge::now();
-        close(tube[0]);
-        int statut = 0;
-        waitpid(enfant, &statut, 0);
-        if (sortie.empty() || !WIFEXITED(statut) || WEXITSTATUS(statut) != 0)
+        if (l.sortie.empty() || !WIFEXITED(l.statut) || WEXITSTATUS(l.statut) != 0)
             continue;
         double interne = 0, fenetre = 0, niveau = 0, chargement_heros = 0, premiere = 0;
-        if (std::sscanf(sortie.c_str(), "%lf %lf %lf %lf %lf", &interne, &fenetre, &niveau, &chargement_heros,
+        if (std::sscanf(l.sortie.c_str(), "%lf %lf %lf %lf %lf", &interne, &fenetre, &niveau, &chargement_heros,
                         &premiere) != 5)
             continue;
-        lancements.push_back(millisecondes(fin - debut));
+        lancements.push_back(l.ms);
         internes.push_back(interne);
         fenetres.push_back(fenetre);
         niveaux.push_back(niveau);
@@ -481,10 +425,10 @@ int main(int argc, char** argv) {
         r.niveaux = &niveaux;
         // The window comes first: an X server left without clients resets between two launches and
         // refuses the next one while it does.
-        std::unique_ptr<sf::RenderWindow> window(ouvreFenetre());
+        const std::unique_ptr<sf::RenderWindow> window = banc::ouvreFenetre();
         r.demarrage = mesureDemarrage(fichiers.niveau(30, 20), fichiers.planche, 5);
         for (Niveau& n : niveaux) {
-            const double pic_avant = memoireMo("VmHWM:");
+            const double pic_avant = banc::memoireMo("VmHWM:");
             const Horloge::time_point debut = Horloge::now();
             n.partie = std::make_unique<Partie>();
             if (!n.partie->charge(fichiers.niveau(n.largeur, n.hauteur), fichiers.planche)) {
@@ -493,7 +437,7 @@ int main(int argc, char** argv) {
                 break;
             }
             n.chargement_ms = millisecondes(Horloge::now() - debut);
-            n.pic_mo = memoireMo("VmHWM:");
+            n.pic_mo = banc::memoireMo("VmHWM:");
             n.ajout_mo = n.pic_mo - pic_avant;
             n.vues = vuesDe(n.largeur, n.hauteur);
             n.temps.resize(n.vues.size());

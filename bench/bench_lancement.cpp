@@ -42,11 +42,14 @@
 #include "FenetreX.hpp"
 #include "ImagesEssai.hpp"
 #include "NiveauEssai.hpp"
+#include "OutilsBench.hpp"
 #include "Processus.hpp"
 #include "ServeurX.hpp"
 
 namespace fs = std::filesystem;
-using Horloge = std::chrono::steady_clock;
+using banc::Horloge;
+using banc::mediane;
+using banc::millisecondes;
 
 namespace {
 
@@ -60,18 +63,6 @@ int tuileDe(int x, int y) {
 // Three points of the start view (the world's top-left 720 x 336 pixels) away from the hero, who stands
 // on the 48 x 48 pixels from (48, 48), each in the middle of a tile.
 const int points[][2] = {{24, 24}, {312, 24}, {696, 312}};
-
-double millisecondes(Horloge::duration d) {
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double mediane(std::vector<double> v) {
-    if (v.empty())
-        return 0.0;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
-}
 
 // The game's folder: the level, its tileset (tile n a flat colour of its own) and the hero's sheet.
 void ecritDossierJeu(const fs::path& dossier, int largeur, int hauteur) {

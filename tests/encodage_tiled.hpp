@@ -2,7 +2,8 @@
 #define ORPA_TESTS_ENCODAGE_TILED_HPP
 
 // Layer data encoded the way Tiled encodes it, for tests that write maps of their own: base64 of
-// little-endian 32-bit gids, compressed with zlib, gzip or zstd.
+// little-endian 32-bit gids, compressed with zlib, gzip or zstd. The base64 encoder itself is the fixtures'
+// (EncodageBase64.hpp), which the benchmarks share; the compressors here report their failures to GoogleTest.
 
 #include <gtest/gtest.h>
 
@@ -14,25 +15,11 @@
 #include <zstd.h>
 
 #include "Decompression.hpp"
+#include "EncodageBase64.hpp"
 
 namespace encodage_tiled {
 
-inline std::string base64(const std::string& octets) {
-    const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    std::string texte;
-    for (std::size_t i = 0; i < octets.size(); i += 3) {
-        std::uint32_t v = static_cast<unsigned char>(octets[i]) << 16;
-        if (i + 1 < octets.size())
-            v |= static_cast<unsigned char>(octets[i + 1]) << 8;
-        if (i + 2 < octets.size())
-            v |= static_cast<unsigned char>(octets[i + 2]);
-        texte += alphabet[(v >> 18) & 63];
-        texte += alphabet[(v >> 12) & 63];
-        texte += i + 1 < octets.size() ? alphabet[(v >> 6) & 63] : '=';
-        texte += i + 2 < octets.size() ? alphabet[v & 63] : '=';
-    }
-    return texte;
-}
+using outils::base64;
 
 // zlib (window bits 15) or gzip (15 + 16) of `octets`.
 inline std::string deflate(const std::string& octets, bool gzip) {

@@ -671,6 +671,28 @@ INSTANTIATE_TEST_SUITE_P(
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--scale", "2x"}, 2, "usage: orpa-niveau preview"},
         CasLigne{{"preview", "cartes/niveau.txt", "apercu.png", "--zoom", "2"}, 2, "usage: orpa-niveau preview"}));
 
+// The tool's usage, in its help and under a command line it cannot understand, gives each command as that
+// command's own usage does, every option included.
+TEST_F(OrpaNiveau, TheToolsUsageGivesEachCommandAsItsOwnUsageDoes) {
+    const Execution aide = lance(dossier.chemin(), {"--help"}, false);
+    const Execution sans_commande = lance(dossier.chemin(), {}, false);
+    ASSERT_EQ(aide.statut, 0);
+    ASSERT_EQ(sans_commande.statut, 2);
+    for (const std::string commande : {"check", "preview", "export", "import"}) {
+        SCOPED_TRACE(commande);
+        const Execution propre = lance(dossier.chemin(), {commande, "--help"}, false);
+        const std::string usage = lignesDe(propre.sortie).at(0);
+        ASSERT_EQ(usage.rfind("usage: orpa-niveau " + commande + " ", 0), 0u) << usage;
+        const std::string forme = usage.substr(std::string("usage: ").size());
+        for (const std::string& texte : {aide.sortie, sans_commande.erreurs}) {
+            const std::vector<std::string> lignes = lignesDe(texte);
+            EXPECT_TRUE(std::any_of(lignes.begin(), lignes.end(), [&](const std::string& ligne) {
+                return ligne == "usage: " + forme || ligne == "       " + forme;
+            })) << "no line \"" << forme << "\" in\n" << texte;
+        }
+    }
+}
+
 // The project's version, the one the game's package carries; it needs no level and no display.
 TEST_F(OrpaNiveau, VersionIsTheProjects) {
     const Execution e = lance(dossier.chemin(), {"--version"}, false);

@@ -1,8 +1,8 @@
 // End-to-end: the real game, in an X server of its own, plays again the level it plays when its files are
-// saved, as an author saves them: a level rewritten in place or replaced by a rename, a map saved by Tiled
-// itself, a tileset image redrawn, a save it refuses then a good one, and 200 saves in a row. What it plays is
-// read from its window (its pixels and its title), polled until a generous deadline; animated tiles are seen
-// moving the same way.
+// saved, as an author saves them: a level rewritten in place or replaced by a rename, its whole folder
+// replaced, a map saved by Tiled itself, a tileset image redrawn, a save it refuses then a good one, and 200
+// saves in a row. What it plays is read from its window (its pixels and its title), polled until a generous
+// deadline; animated tiles are seen moving the same way.
 
 #include <gtest/gtest.h>
 
@@ -137,6 +137,33 @@ TEST_F(Rechargement, ALevelRewrittenInPlaceOrReplacedByRenameShows) {
     EXPECT_EQ(titre(), titre_jeu);
     // The hero stayed where he was: the level still lets him stand there.
     EXPECT_EQ(pixel(48 + 40, 48 + 40), outils::couleurCadre(1, 2));
+}
+
+// The level's folder replaced as a whole, as a checkout of another branch replaces it: deleted and made again,
+// then moved aside for a new one renamed into its place. Each new folder's level shows, and so do later saves
+// in it.
+TEST_F(Rechargement, ALevelFolderReplacedAsAWholeStaysWatched) {
+    const fs::path map = m_dossier.chemin() / "map";
+    m_dossier.ecrit("map/niveau.txt", niveau(2));
+    lance("map/niveau.txt");
+    ASSERT_TRUE(montre(2));
+    // Deleted, it is refused while it is missing; made again, it shows.
+    fs::remove_all(map);
+    ASSERT_TRUE(attends([&] { return titre() != titre_jeu; })) << m_jeu->erreurs();
+    EXPECT_NE(titre().find("map/niveau.txt: level file: cannot be opened"), std::string::npos) << titre();
+    m_dossier.ecrit("map/niveau.txt", niveau(5));
+    ASSERT_TRUE(montre(5)) << m_jeu->erreurs();
+    EXPECT_TRUE(attends([&] { return titre() == titre_jeu; })) << titre();
+    outils::ecritFichier(map / "niveau.txt", niveau(6));
+    ASSERT_TRUE(montre(6)) << m_jeu->erreurs();
+
+    m_dossier.ecrit("map.neuf/niveau.txt", niveau(3));
+    fs::rename(map, m_dossier.chemin() / "map.ancien");
+    fs::rename(m_dossier.chemin() / "map.neuf", map);
+    ASSERT_TRUE(montre(3)) << m_jeu->erreurs();
+    outils::ecritFichier(map / "niveau.txt", niveau(4));
+    ASSERT_TRUE(montre(4)) << m_jeu->erreurs();
+    EXPECT_EQ(titre(), titre_jeu);
 }
 
 // The hero walked to cell (2, 1) stays there through a save that still lets him stand there, and goes back to

@@ -46,8 +46,8 @@ Refused: a tile number that a Tiled map cannot hold (negative, or beyond the til
 tileset image shorter than one tile, a tileset path that is not UTF-8 text or holds control
 characters, a MAP that is one of the files read, and a MAP already there that holds what a level
 cannot hold (object, image or group layers, tile layers other than "tiles" and "obstacles", map
-properties other than orpa.tileset), or that is no map, unless --force is given. Warned: free cells whose tile the catalogue
-marks bloque, which an import would block.
+properties other than orpa.tileset), or that is no map, unless --force is given. Warned: free cells
+whose tile the catalogue marks bloque, which an import would block.
 
 Exit status: 0 when the map is written, 1 when the level is refused or a file cannot be written.
 )";

@@ -33,7 +33,8 @@ int refuse(const std::string& fichier, const std::string& raison);
 /// Writes `texte` byte for byte as the whole file `chemin`; false when it cannot.
 bool ecritTexte(const std::string& chemin, const std::string& texte);
 
-/// The tool's own help, and its usage line.
+/// The tool's usage, a line for each command as that command's own usage gives it, and the help that --help
+/// shows below it.
 extern const char* const aide_outil;
 extern const char* const usage_outil;
 
@@ -60,7 +61,7 @@ sf::Vector2u tailleTileset(const ArrayMap& carte);
 int rapporteNiveau(const std::string& fichier, const ArrayMap& carte, sf::Vector2u image,
                    std::vector<ProblemeNiveau> problemes, bool strict);
 
-/// `preview FILE OUT.png [--scale S]`: draws the whole level into a PNG image.
+/// `preview FILE OUT.png [--scale S] [--no-marks] [--hide-layer NAME]...`: draws the whole level into a PNG image.
 struct OptionsPreview {
     std::string fichier;
     std::string sortie;

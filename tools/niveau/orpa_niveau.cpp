@@ -12,16 +12,15 @@
 
 #include "Commandes.hpp"
 
-const char* const usage_outil = "usage: orpa-niveau check [--strict] FILE... | preview FILE OUT.png [--scale S] | "
-                                "export LEVEL MAP | import MAP LEVEL | --help | --version";
-
-const char* const aide_outil = R"(usage: orpa-niveau check [--strict] FILE...
-       orpa-niveau preview FILE OUT.png [--scale S]
+const char* const usage_outil = R"(usage: orpa-niveau check [--strict] FILE...
+       orpa-niveau preview FILE OUT.png [--scale S] [--no-marks] [--hide-layer NAME]...
        orpa-niveau export LEVEL MAP [--force]
        orpa-niveau import MAP LEVEL
        orpa-niveau [check | preview | export | import] --help
-       orpa-niveau --version
+       orpa-niveau --version)";
 
+// Below the usage, it begins with the empty line that parts them.
+const char* const aide_outil = R"(
 Checks and draws Orpa levels with the game's own loader, checks and tile grid, and carries them to
 and from the Tiled map editor. Run it from the folder the game runs from: the tileset path in a
 level's header is relative to it.
@@ -40,7 +39,7 @@ namespace {
 
 // Every help text is written by hand, the way the tool has always shown it; the usage lines of a command
 // line that cannot be understood come from the table in main.
-void prendLAide(CLI::App& commande, const char* aide) {
+void prendLAide(CLI::App& commande, std::string aide) {
     commande.formatter_fn([aide](const CLI::App*, std::string, CLI::AppFormatMode) { return aide; });
 }
 
@@ -93,7 +92,7 @@ CLI::Validator fichierNiveau() {
 
 int main(int argc, char* argv[]) {
     CLI::App outil("Checks and draws Orpa levels", "orpa-niveau");
-    prendLAide(outil, aide_outil);
+    prendLAide(outil, std::string(usage_outil) + "\n" + aide_outil);
     outil.require_subcommand(1, 1);
     // The project's version, from CMake: the one the game's package carries.
     outil.set_version_flag("--version", std::string("orpa-niveau ") + ORPA_VERSION);
