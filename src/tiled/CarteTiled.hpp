@@ -156,6 +156,17 @@ struct CalqueTiled {
     bool repete = false;                     ///< an image layer repeated along x or y
     std::vector<ObjetTiled> objets;          ///< an object layer's objects, in the file's order
     bool ordre_index = false;                ///< objects drawn in the file's order rather than top-down
+
+    std::vector<ProprieteTiled> proprietes; ///< its custom properties
+    int groupe = -1;                        ///< the innermost group holding it, in CarteTiled::groupes; -1 for none
+};
+
+/// A group of layers, kept for what an author may set on it for the layers it holds.
+struct GroupeTiled {
+    std::string nom;
+    int ligne = 0;                          ///< 0 in JSON
+    int parent = -1;                        ///< the group holding it, in CarteTiled::groupes; -1 for none
+    std::vector<ProprieteTiled> proprietes; ///< its custom properties
 };
 
 /// A map, as far as the level tool reads it.
@@ -174,6 +185,7 @@ struct CarteTiled {
     std::string ordre_rendu;            ///< the render order, empty for Tiled's default (right-down)
     std::string couleur_fond;           ///< the background colour as written ("#rrggbb"), empty when none
     std::vector<ProprieteTiled> proprietes; ///< the map's custom properties
+    std::vector<GroupeTiled> groupes;       ///< its groups, each before the groups it holds
 };
 
 /// The largest map or tileset file the level tool reads, in bytes: a map of 2048 x 2048 cells, the largest
