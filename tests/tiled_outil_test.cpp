@@ -550,6 +550,35 @@ TEST(RefusImport, TheBaseMapIsAccepted) {
     EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n" + c.sortie);
 }
 
+// check counts a map's blocked cells by source: a hidden layer marked by the property orpa.bloque names counts
+// under layer properties, and a cell it blocks is no invisible wall of the layer obstacles.
+TEST(CheckCarte, ALayerPropertyIsASourceOfItsOwn) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    const std::string murs = " <layer id=\"3\" name=\"Murs\" width=\"3\" height=\"3\" visible=\"0\">\n"
+                             "  <properties><property name=\"solid\" type=\"bool\" value=\"true\"/></properties>\n"
+                             "  <data encoding=\"csv\">\n1,1,0,\n0,0,0,\n0,0,0\n</data>\n </layer>\n";
+    dossier.ecrit("cartes/c.tmx",
+                  avec(carte_valide,
+                       {{"nextobjectid=\"1\">\n", "nextobjectid=\"1\">\n <properties><property name=\"orpa.bloque\" "
+                                                  "value=\"solid\"/></properties>\n"},
+                        {"0,0,0,\n0,0,0,\n0,0,0\n", "1,0,1,\n0,0,0,\n0,0,0\n"},
+                        {"</map>", murs + "</map>"}}));
+    const Execution c = orpaNiveau(dossier.chemin(), {"check", "cartes/c.tmx"});
+    EXPECT_EQ(c.statut, 0) << resume(c);
+    // Cell (0, 0) is blocked by both layers, (1, 0) by Murs alone, (2, 0) by obstacles alone: a wall unseen.
+    EXPECT_EQ(c.sortie,
+              "cartes/c.tmx: warning: layer \"obstacles\": 1 cell blocked only by this layer while the tiles drawn "
+              "there block nothing: (2, 0); an invisible wall, expected a tile there that shows the obstacle, or the "
+              "cell freed\n"
+              "cartes/c.tmx: warning: hero start: the hero cannot move at all: every step from his start is refused, "
+              "expected a way out\n"
+              "cartes/c.tmx: 3 x 3 cells, 144 x 144 pixels, tiles of 48 x 48 pixels shown 48 x 48, 1 tileset, 1 layer "
+              "drawn, 3 blocked cells (0 by tile properties, 2 by layer properties, 0 by tile collision shapes, 0 by "
+              "collision objects, 2 by the layer obstacles), hero start cell (1, 1) free, the hero reaches 1 of the 1 "
+              "free cell inside the outer ring\n");
+}
+
 // The game reads a text level's tileset path from the folder it starts in, where it also needs the hero's sheet:
 // a level in map/ is played from the folder that holds map/ and tilesets/. An import run in map/ writes the
 // path from there and says so; check run there accepts the level, and from map/ says where it looked.
