@@ -782,6 +782,7 @@ TEST(RefusExport, AnAuthorsMapIsKeptUnlessForced) {
     const std::string niveau = ecritFixture(dossier, fixtures[0]);
     ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
     ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "export.tmx"}).statut, 0);
     std::string carte = outils::litFichier(dossier.chemin() / "carte.tmx");
     carte.replace(carte.rfind("</map>"),
                   6, " <objectgroup name=\"pnj\"><object id=\"90\" name=\"depart\" x=\"100\" y=\"100\"><point/></object>"
@@ -792,6 +793,25 @@ TEST(RefusExport, AnAuthorsMapIsKeptUnlessForced) {
     EXPECT_EQ(e.erreurs, "orpa-niveau: carte.tmx: holds object layer \"pnj\", which a level cannot hold, expected a "
                          "map export wrote; nothing written (--force replaces it)\n");
     EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx"), carte);
+
+    // A property the author set on a layer export writes, or a group around it, would be lost as well.
+    std::string marquee = outils::litFichier(dossier.chemin() / "export.tmx");
+    const std::size_t tiles = marquee.find(">", marquee.find("name=\"tiles\""));
+    marquee.insert(tiles + 1, "<properties><property name=\"solid\" type=\"bool\" value=\"true\"/></properties>");
+    dossier.ecrit("marquee.tmx", marquee);
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "marquee.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("marquee.tmx: holds property \"solid\" of layer \"tiles\", which a level cannot hold"),
+              std::string::npos)
+        << e.erreurs;
+    std::string groupee = outils::litFichier(dossier.chemin() / "export.tmx");
+    groupee.insert(groupee.find(" <layer"), " <group name=\"sol\">\n");
+    groupee.insert(groupee.rfind("</map>"), " </group>\n");
+    dossier.ecrit("groupee.tmx", groupee);
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "groupee.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("groupee.tmx: holds group \"sol\", which a level cannot hold"), std::string::npos)
+        << e.erreurs;
 
     dossier.ecrit("notes.tmx", "not a map at all");
     e = orpaNiveau(dossier.chemin(), {"export", niveau, "notes.tmx"});
