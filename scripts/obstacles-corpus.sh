@@ -2,8 +2,8 @@
 # What blocks the hero on real Tiled maps, read where they are: Tiled's orthogonal examples
 # (/usr/share/doc/tiled/examples) and every playable map of ../shared/realmaps beside the project. For each map,
 # `orpa-niveau check` gives the cells blocked by each source, the free cells the hero reaches from his start,
-# and the blocked cells his bounds enter; the table adds check's time. A map whose tiles carry a property that
-# blocks in its own game (collides, solid, is_solid, isSolid), or that has a player's spawn object (named Player,
+# and the blocked cells his bounds enter; the table adds check's time. A map whose tiles or layers carry a property
+# that blocks in its own game (collides, solid, is_solid, isSolid), or that has a player's spawn object (named Player,
 # player-start, Spawn Point or mainPlayer, or of type player or player-start), is checked a second time with the
 # map properties orpa.bloque and orpa.depart naming them, from a copy in a temporary folder whose neighbours are
 # links to the real ones.
@@ -114,20 +114,20 @@ ligne() {
     temps=$(grep '^temps ' <<<"$sortie" | awk '{ printf "%.2f s (CPU %.2f s)", $2, $3 + $4 }')
     resume=$(grep -F "$carte: " <<<"$sortie" | grep ' cells, ' | tail -1) || true
     if [ -z "$resume" ]; then
-        echo "| $nom | refused: $(head -1 <<<"$sortie" | sed 's/.*: //' | cut -c1-80) | | | | | | | |"
+        echo "| $nom | refused: $(head -1 <<<"$sortie" | sed 's/.*: //' | cut -c1-80) | | | | | | | | |"
         return
     fi
-    sed -E 's/.*\(([0-9]+) by tile properties, ([0-9]+) by tile collision shapes, ([0-9]+) by collision objects, ([0-9]+) by the layer obstacles\).*reaches ([0-9]+) of the ([0-9]+) free.*/\1 \2 \3 \4 \5 \6/' <<<"$resume" |
-        while read -r p f o c a l; do
+    sed -E 's/.*\(([0-9]+) by tile properties, ([0-9]+) by layer properties, ([0-9]+) by tile collision shapes, ([0-9]+) by collision objects, ([0-9]+) by the layer obstacles\).*reaches ([0-9]+) of the ([0-9]+) free.*/\1 \2 \3 \4 \5 \6 \7/' <<<"$resume" |
+        while read -r p cp f o c a l; do
             entrees=$(grep -oE 'blocked cells entered: [0-9]+' <<<"$sortie" | grep -oE '[0-9]+$' || echo 0)
             depart=$(sed -E 's/.*, hero start (.*) (free|blocked), the hero .*/\1 \2/' <<<"$resume")
-            printf '| %s | %s | %s | %s | %s | %s | %s / %s | %s | %s |\n' "$nom" "$p" "$f" "$o" "$c" "$depart" "$a" "$l" \
+            printf '| %s | %s | %s | %s | %s | %s | %s | %s / %s | %s | %s |\n' "$nom" "$p" "$cp" "$f" "$o" "$c" "$depart" "$a" "$l" \
                 "$entrees" "$temps"
         done
 }
 
-echo "| map | tile properties | tile shapes | collision objects | layer obstacles | start | reached / free | blocked entered | check |"
-echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- |"
+echo "| map | tile properties | layer properties | tile shapes | collision objects | layer obstacles | start | reached / free | blocked entered | check |"
+echo "| --- | --- | --- | --- | --- | --- | --- | --- | --- | --- |"
 for carte in "${cartes[@]}"; do
     nom=${carte#../shared/realmaps/}
     nom=${nom#/usr/share/doc/tiled/examples/}

@@ -153,13 +153,104 @@ TEST(ObstaclesCarte, ANameOfOrpaBloqueThatBlocksNoCellIsWarnedAbout) {
     EXPECT_EQ(bloquees(lue.carte), (Cases{{2, 1}}));
     EXPECT_EQ(lue.textes, "map property orpa.bloque: \"collides\" is true on 1 tiles of the map's tilesets, none of "
                           "which the map draws; it blocks no cell\n"
-                          "map property orpa.bloque: \"colides\" is true on no tile of the map's tilesets, expected "
-                          "the name of a tile property that is true on the tiles that block; it blocks no cell\n");
+                          "map property orpa.bloque: \"colides\" is true on no tile of the map's tilesets nor on a "
+                          "tile layer that holds tiles, expected the name of a tile or layer property that is true on "
+                          "what blocks; it blocks no cell\n");
     const std::string objet = R"( <objectgroup name="decor"><object id="1" gid="2" x="16" y="48" width="16" height="16"/></objectgroup>
 )";
     const Lue dessinee = lit(carte(tileset + couche("sol", sans_collides) + objet, proprietes));
     EXPECT_EQ(bloquees(dessinee.carte), (Cases{{1, 2}, {2, 1}}));
     EXPECT_EQ(dessinee.textes.find("\"collides\""), std::string::npos) << dessinee.textes;
+}
+
+// Maps made for other games often mark a whole tile layer as what blocks (a layer "Solid" with solid = true), or
+// the group that holds it. Every tile of such a layer blocks as it is drawn, hidden or not; a group marks what it
+// holds, as its visibility does, whatever the layer itself says.
+TEST(ObstaclesCarte, ALayerOrGroupPropertyOrpaBloqueNamesBlocksTheLayersTiles) {
+    // Plain tiles (gid 1) on cells (2, 2) and (3, 2).
+    const std::string tuiles = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,1,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    const auto solide = [&](const std::string& proprietes, const std::string& attributs = "") {
+        return " <layer name=\"Solid\" width=\"6\" height=\"5\" " + attributs + ">" +
+               (proprietes.empty() ? "" : "<properties>" + proprietes + "</properties>") + "<data encoding=\"csv\">" +
+               tuiles + "</data></layer>\n";
+    };
+    const std::string vrai = R"(<property name="solid" type="bool" value="true"/>)";
+    const std::string faux = R"(<property name="solid" type="bool" value="false"/>)";
+    const auto groupe = [](const std::string& proprietes, const std::string& calques,
+                           const std::string& attributs = "") {
+        return " <group name=\"Murs\" " + attributs + "><properties>" + proprietes + "</properties>\n" + calques +
+               " </group>\n";
+    };
+    const Cases deux{{2, 2}, {3, 2}};
+    const std::uint8_t montree = raison_obstacle::calque_propriete | raison_obstacle::montre_bloquante;
+    // Tile 2 of the tileset says solid too, but the map draws it nowhere: warned about unless a layer blocks.
+    const std::string sans_effet = "map property orpa.bloque: \"solid\" is true on 1 tiles of the map's tilesets, "
+                                   "none of which the map draws; it blocks no cell\n";
+    const struct {
+        const char* nom;
+        std::string calques;
+        Cases attendues;
+        std::uint8_t raison; ///< of cell (2, 2)
+        std::string textes;
+    } cas[] = {
+        {"bool true", solide(vrai), deux, montree, ""},
+        {"bool false", solide(faux), {}, 0, sans_effet},
+        {"the string true", solide(R"(<property name="solid" value="true"/>)"), deux, montree, ""},
+        {"an int",
+         solide(R"(<property name="solid" type="int" value="1"/>)"),
+         {},
+         0,
+         "layer \"Solid\": property \"solid\" is neither a bool nor the string true, expected true to block the "
+         "hero; its tiles do not block by it\n" +
+             sans_effet},
+        {"a name orpa.bloque does not list",
+         solide(R"(<property name="collides" type="bool" value="true"/>)"),
+         {},
+         0,
+         sans_effet},
+        // Collision layers are often hidden; most engines collide with them all the same.
+        {"a hidden layer", solide(vrai, "visible=\"0\""), deux, raison_obstacle::calque_propriete, ""},
+        {"a group holding the layer", groupe(vrai, solide("")), deux, montree, ""},
+        {"a hidden group, its layer saying false", groupe(vrai, solide(faux), "visible=\"0\""), deux,
+         raison_obstacle::calque_propriete, ""},
+        {"a group saying false", groupe(faux, solide("")), {}, 0, sans_effet},
+        // Drawn 8 pixels right, each tile covers half of the next cell.
+        {"an offset layer", solide(vrai, "offsetx=\"8\""), {{2, 2}, {3, 2}, {4, 2}}, montree, ""},
+    };
+    for (const auto& c : cas) {
+        const Lue lue = lit(carte(tileset + c.calques, R"(<property name="orpa.bloque" value="solid"/>)"));
+        ASSERT_TRUE(lue.ok) << c.nom << "\n" << lue.textes;
+        EXPECT_EQ(bloquees(lue.carte), c.attendues) << c.nom;
+        EXPECT_EQ(lue.carte.raisons[2 + 6 * 2], c.raison) << c.nom;
+        EXPECT_EQ(lue.textes, c.textes) << c.nom;
+    }
+    // Hidden, it is read all the same: cells that cannot be read refuse the map, as on a shown layer.
+    const std::string deux_cases = " <layer name=\"Solid\" width=\"6\" height=\"5\" visible=\"0\"><properties>" + vrai +
+                                   "</properties><data encoding=\"csv\">1,1</data></layer>\n";
+    const Lue illisible = lit(carte(tileset + deux_cases, R"(<property name="orpa.bloque" value="solid"/>)"));
+    EXPECT_FALSE(illisible.ok);
+    EXPECT_EQ(illisible.textes.rfind("layer \"Solid\": 2 cells of data, expected 6 x 5 = 30\n", 0), 0u)
+        << illisible.textes;
+}
+
+// The JSON readers keep the layers' and groups' properties as the XML ones do.
+TEST(ObstaclesCarte, JsonLayerAndGroupPropertiesBlockToo) {
+    const std::string json = R"({"type": "map", "orientation": "orthogonal", "width": 6, "height": 5,
+ "tilewidth": 16, "tileheight": 16, "properties": [{"name": "orpa.bloque", "type": "string", "value": "solid"}],
+ "tilesets": [{"firstgid": 1, "name": "sol", "tilewidth": 16, "tileheight": 16, "tilecount": 8, "columns": 4,
+   "image": "sol.png", "imagewidth": 64, "imageheight": 32}],
+ "layers": [
+   {"type": "tilelayer", "name": "Solid", "width": 6, "height": 5, "visible": false, "opacity": 1,
+    "properties": [{"name": "solid", "type": "bool", "value": true}],
+    "data": [0,0,0,0,0,0, 1,0,0,0,0,0, 0,0,0,0,0,0, 0,0,0,0,0,0, 0,0,0,0,0,0]},
+   {"type": "group", "name": "Murs", "visible": true, "opacity": 1,
+    "properties": [{"name": "solid", "type": "string", "value": "true"}], "layers": [
+     {"type": "tilelayer", "name": "Haut", "width": 6, "height": 5, "visible": true, "opacity": 1,
+      "data": [0,0,0,0,0,0, 0,0,0,0,0,0, 0,0,0,0,0,0, 0,0,0,0,2,0, 0,0,0,0,0,0]}]}]})";
+    const Lue lue = lit(json, "carte.json");
+    ASSERT_TRUE(lue.ok) << lue.textes;
+    EXPECT_EQ(bloquees(lue.carte), (Cases{{0, 1}, {4, 3}}));
+    EXPECT_EQ(lue.textes, "");
 }
 
 TEST(ObstaclesCarte, ATileLargerThanTheGridBlocksWhereItsShapeLies) {

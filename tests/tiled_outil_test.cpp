@@ -550,6 +550,35 @@ TEST(RefusImport, TheBaseMapIsAccepted) {
     EXPECT_EQ(e.sortie, "niveau.txt: written from cartes/c.tmx\n" + c.sortie);
 }
 
+// check counts a map's blocked cells by source: a hidden layer marked by the property orpa.bloque names counts
+// under layer properties, and a cell it blocks is no invisible wall of the layer obstacles.
+TEST(CheckCarte, ALayerPropertyIsASourceOfItsOwn) {
+    outils::DossierTemp dossier;
+    ecritTilesetMotif(dossier.chemin() / "tilesets" / "art.png", {96, 96}, {48, 48});
+    const std::string murs = " <layer id=\"3\" name=\"Murs\" width=\"3\" height=\"3\" visible=\"0\">\n"
+                             "  <properties><property name=\"solid\" type=\"bool\" value=\"true\"/></properties>\n"
+                             "  <data encoding=\"csv\">\n1,1,0,\n0,0,0,\n0,0,0\n</data>\n </layer>\n";
+    dossier.ecrit("cartes/c.tmx",
+                  avec(carte_valide,
+                       {{"nextobjectid=\"1\">\n", "nextobjectid=\"1\">\n <properties><property name=\"orpa.bloque\" "
+                                                  "value=\"solid\"/></properties>\n"},
+                        {"0,0,0,\n0,0,0,\n0,0,0\n", "1,0,1,\n0,0,0,\n0,0,0\n"},
+                        {"</map>", murs + "</map>"}}));
+    const Execution c = orpaNiveau(dossier.chemin(), {"check", "cartes/c.tmx"});
+    EXPECT_EQ(c.statut, 0) << resume(c);
+    // Cell (0, 0) is blocked by both layers, (1, 0) by Murs alone, (2, 0) by obstacles alone: a wall unseen.
+    EXPECT_EQ(c.sortie,
+              "cartes/c.tmx: warning: layer \"obstacles\": 1 cell blocked only by this layer while the tiles drawn "
+              "there block nothing: (2, 0); an invisible wall, expected a tile there that shows the obstacle, or the "
+              "cell freed\n"
+              "cartes/c.tmx: warning: hero start: the hero cannot move at all: every step from his start is refused, "
+              "expected a way out\n"
+              "cartes/c.tmx: 3 x 3 cells, 144 x 144 pixels, tiles of 48 x 48 pixels shown 48 x 48, 1 tileset, 1 layer "
+              "drawn, 3 blocked cells (0 by tile properties, 2 by layer properties, 0 by tile collision shapes, 0 by "
+              "collision objects, 2 by the layer obstacles), hero start cell (1, 1) free, the hero reaches 1 of the 1 "
+              "free cell inside the outer ring\n");
+}
+
 // The game reads a text level's tileset path from the folder it starts in, where it also needs the hero's sheet:
 // a level in map/ is played from the folder that holds map/ and tilesets/. An import run in map/ writes the
 // path from there and says so; check run there accepts the level, and from map/ says where it looked.
@@ -753,6 +782,7 @@ TEST(RefusExport, AnAuthorsMapIsKeptUnlessForced) {
     const std::string niveau = ecritFixture(dossier, fixtures[0]);
     ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
     ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "carte.tmx"}).statut, 0);
+    ASSERT_EQ(orpaNiveau(dossier.chemin(), {"export", niveau, "export.tmx"}).statut, 0);
     std::string carte = outils::litFichier(dossier.chemin() / "carte.tmx");
     carte.replace(carte.rfind("</map>"),
                   6, " <objectgroup name=\"pnj\"><object id=\"90\" name=\"depart\" x=\"100\" y=\"100\"><point/></object>"
@@ -763,6 +793,25 @@ TEST(RefusExport, AnAuthorsMapIsKeptUnlessForced) {
     EXPECT_EQ(e.erreurs, "orpa-niveau: carte.tmx: holds object layer \"pnj\", which a level cannot hold, expected a "
                          "map export wrote; nothing written (--force replaces it)\n");
     EXPECT_EQ(outils::litFichier(dossier.chemin() / "carte.tmx"), carte);
+
+    // A property the author set on a layer export writes, or a group around it, would be lost as well.
+    std::string marquee = outils::litFichier(dossier.chemin() / "export.tmx");
+    const std::size_t tiles = marquee.find(">", marquee.find("name=\"tiles\""));
+    marquee.insert(tiles + 1, "<properties><property name=\"solid\" type=\"bool\" value=\"true\"/></properties>");
+    dossier.ecrit("marquee.tmx", marquee);
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "marquee.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("marquee.tmx: holds property \"solid\" of layer \"tiles\", which a level cannot hold"),
+              std::string::npos)
+        << e.erreurs;
+    std::string groupee = outils::litFichier(dossier.chemin() / "export.tmx");
+    groupee.insert(groupee.find(" <layer"), " <group name=\"sol\">\n");
+    groupee.insert(groupee.rfind("</map>"), " </group>\n");
+    dossier.ecrit("groupee.tmx", groupee);
+    e = orpaNiveau(dossier.chemin(), {"export", niveau, "groupee.tmx"});
+    EXPECT_EQ(e.statut, 1) << resume(e);
+    EXPECT_NE(e.erreurs.find("groupee.tmx: holds group \"sol\", which a level cannot hold"), std::string::npos)
+        << e.erreurs;
 
     dossier.ecrit("notes.tmx", "not a map at all");
     e = orpaNiveau(dossier.chemin(), {"export", niveau, "notes.tmx"});

@@ -92,9 +92,10 @@ constexpr std::uint8_t propriete = 1;        ///< a tile whose bool bloque, or a
 constexpr std::uint8_t forme_tuile = 2;      ///< a collision shape drawn on a tile in Tiled
 constexpr std::uint8_t calque_objets = 4;    ///< a shape on the object layer obstacles or collision(s)
 constexpr std::uint8_t calque_obstacles = 8; ///< a tile on the tile layer obstacles
-constexpr std::uint8_t sources = 15;
+constexpr std::uint8_t calque_propriete = 16; ///< a tile on a layer whose, or whose group's, orpa.bloque name is true
+constexpr std::uint8_t sources = 31;
 /// Not a source: the cell shows, on a drawn layer, a tile that blocks (by property or shape).
-constexpr std::uint8_t montre_bloquante = 16;
+constexpr std::uint8_t montre_bloquante = 32;
 } // namespace raison_obstacle
 
 /// The level as the game plays it.

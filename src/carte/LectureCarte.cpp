@@ -508,10 +508,14 @@ private:
     }
 
     bool litCalques() {
+        // Hidden layers read too: obstacles, and those a layer property makes block.
+        const std::vector<bool> bloquants = calquesBloquants(m_lue);
         std::int64_t calques_tuiles = 0;
-        for (const CalqueTiled& c : m_lue.calques)
-            if (c.sorte == SorteCalque::tuiles && (c.visible || c.nom == "obstacles"))
+        for (std::size_t i = 0; i < m_lue.calques.size(); ++i) {
+            const CalqueTiled& c = m_lue.calques[i];
+            if (c.sorte == SorteCalque::tuiles && (c.visible || c.nom == "obstacles" || bloquants[i]))
                 ++calques_tuiles;
+        }
         const std::int64_t cellules = std::int64_t(m_carte.largeur) * m_carte.hauteur;
         if (calques_tuiles > calques_tuiles_max || calques_tuiles * cellules > limites_carte::cellules_calques_max) {
             refuse(m_lue.ligne, "map",

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "CouvertureFormes.hpp"
 
@@ -19,6 +20,37 @@ std::string minuscules(std::string s) {
 bool estCalqueCollision(const std::string& nom) {
     const std::string n = minuscules(nom);
     return n == "obstacles" || n == "collision" || n == "collisions";
+}
+
+// Whether a blocking property says yes: a bool true or the string true. A bool false is the author's plain no;
+// any other value says neither, and is warned about.
+bool ditVrai(const ProprieteTiled& p) {
+    return (p.type == "bool" || p.type == "string") && p.valeur == "true";
+}
+bool ditNon(const ProprieteTiled& p) {
+    return p.type == "bool" && p.valeur == "false";
+}
+
+// Whether one of `proprietes` is named in `noms` (sorted) and says yes.
+bool unVrai(const std::vector<ProprieteTiled>& proprietes, const std::vector<std::string>& noms) {
+    return std::any_of(proprietes.begin(), proprietes.end(), [&](const ProprieteTiled& p) {
+        return ditVrai(p) && std::binary_search(noms.begin(), noms.end(), p.nom);
+    });
+}
+
+// The names orpa.bloque lists, sorted: those a layer or a group sets. bloque itself is a tile's property.
+std::vector<std::string> nomsCalques(const CarteTiled& lue) {
+    std::vector<std::string> noms = nomsListes(lue, "orpa.bloque", {});
+    std::sort(noms.begin(), noms.end());
+    return noms;
+}
+
+// The group holding group `g`, or -1. A group is read before the groups it holds, so the walk up always ends.
+int parentDe(const CarteTiled& lue, int g) {
+    if (g < 0 || static_cast<std::size_t>(g) >= lue.groupes.size())
+        return -1;
+    const int parent = lue.groupes[static_cast<std::size_t>(g)].parent;
+    return parent < g ? parent : -1;
 }
 
 // The shape an object of Tiled draws, in the pixels of what holds it (the map, or a tile); none for a point,
@@ -92,6 +124,8 @@ public:
         for (const CalqueTiled& c : m_lue.calques)
             if (c.sorte == SorteCalque::objets && estCalqueCollision(c.nom))
                 marqueCalqueCollision(c);
+        avertitReglagesDouteux();
+        marqueCalquesBloquants();
         avertitNomsSansEffet();
     }
 
@@ -107,9 +141,9 @@ private:
     bool proprieteBloque(const ProprieteTiled& p, std::map<std::string, std::pair<int, int>>& douteuses) {
         if (std::find(m_noms.begin(), m_noms.end(), p.nom) == m_noms.end() || p.nom == "bloque")
             return false;
-        if ((p.type == "bool" || p.type == "string") && p.valeur == "true")
+        if (ditVrai(p))
             return true;
-        if (!(p.type == "bool" && p.valeur == "false")) {
+        if (!ditNon(p)) {
             auto& [nombre, ligne] = douteuses[p.nom];
             if (nombre++ == 0)
                 ligne = p.ligne;
@@ -179,12 +213,13 @@ private:
             if (nom == "bloque" || !propriete)
                 continue;
             const auto [tuiles, dessine] = par_nom[nom];
-            if (dessine)
+            if (dessine || m_noms_calques.count(nom) > 0)
                 continue;
             m_avis.push_back(avertissementTiled(
                 m_lue.fichier, propriete->ligne, "map property orpa.bloque",
-                tuiles == 0 ? cite(nom) + " is true on no tile of the map's tilesets, expected the name of a tile "
-                                          "property that is true on the tiles that block; it blocks no cell"
+                tuiles == 0 ? cite(nom) + " is true on no tile of the map's tilesets nor on a tile layer that holds "
+                                          "tiles, expected the name of a tile or layer property that is true on what "
+                                          "blocks; it blocks no cell"
                             : cite(nom) + " is true on " + texte(tuiles) +
                                   " tiles of the map's tilesets, none of which the map draws; it blocks no cell"));
         }
@@ -199,6 +234,14 @@ private:
                        });
     }
 
+    // The whole image of a tile of `t`, placed in the map's pixels by `placement`.
+    void marqueImage(const TilesetCarte& t, const Affine& placement, std::uint8_t raison) {
+        const double tw = t.taille_tuile.x, th = t.taille_tuile.y;
+        FormeBloquante image;
+        image.sommets = {{0, 0}, {tw, 0}, {tw, th}, {0, th}};
+        marque(transforme(image, placement), raison);
+    }
+
     // A tile drawn with its bottom-left corner on `coin`: its whole image if it blocks, else its shapes.
     // `case_montree` is the cell of a tile layer that shows it.
     void marqueTuile(std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation,
@@ -211,12 +254,8 @@ private:
         if (case_montree)
             m_carte.raisons[*case_montree] |= raison_obstacle::montre_bloquante;
         const Affine placement = placementTuile(*t, gid, coin, taille, rotation);
-        if (tuile->bloquante) {
-            const double tw = t->taille_tuile.x, th = t->taille_tuile.y;
-            FormeBloquante image;
-            image.sommets = {{0, 0}, {tw, 0}, {tw, th}, {0, th}};
-            marque(transforme(image, placement), raison_obstacle::propriete);
-        }
+        if (tuile->bloquante)
+            marqueImage(*t, placement, raison_obstacle::propriete);
         for (const FormeBloquante& forme : tuile->formes)
             marque(transforme(forme, placement), raison_obstacle::forme_tuile);
     }
@@ -244,6 +283,84 @@ private:
         }
     }
 
+    // A layer or group property among the names orpa.bloque lists that says neither yes nor no: its author meant
+    // something, which the game cannot guess.
+    void avertitReglagesDouteux() {
+        const std::vector<std::string> noms = nomsCalques(m_lue);
+        const auto avertit = [&](const std::vector<ProprieteTiled>& proprietes, const std::string& lieu,
+                                 const char* tuiles) {
+            for (const ProprieteTiled& p : proprietes)
+                if (!ditVrai(p) && !ditNon(p) && std::binary_search(noms.begin(), noms.end(), p.nom))
+                    m_avis.push_back(avertissementTiled(m_lue.fichier, p.ligne, lieu,
+                                                        "property " + cite(p.nom) +
+                                                            " is neither a bool nor the string true, expected true "
+                                                            "to block the hero; " +
+                                                            tuiles + " do not block by it"));
+        };
+        for (const GroupeTiled& g : m_lue.groupes)
+            avertit(g.proprietes, nomCite("group", g.nom), "the tiles of its layers");
+        for (const CalqueTiled& c : m_lue.calques)
+            if (c.sorte == SorteCalque::tuiles && c.nom != "obstacles")
+                avertit(c.proprietes, nomCite("layer", c.nom), "its tiles");
+    }
+
+    // The tile layers a layer or group property marks, and the names that marked a cell through them.
+    void marqueCalquesBloquants() {
+        const std::vector<bool> bloquants = calquesBloquants(m_lue);
+        const std::vector<std::string> noms = nomsCalques(m_lue);
+        std::vector<bool> portent(m_lue.groupes.size(), false); // groups above a layer that holds tiles and blocks
+        const auto retient = [&](const std::vector<ProprieteTiled>& proprietes) {
+            for (const ProprieteTiled& p : proprietes)
+                if (ditVrai(p) && std::binary_search(noms.begin(), noms.end(), p.nom))
+                    m_noms_calques.insert(p.nom);
+        };
+        for (std::size_t i = 0; i < m_lue.calques.size(); ++i) {
+            const CalqueTiled& c = m_lue.calques[i];
+            if (!bloquants[i] || !marqueCalqueBloquant(c))
+                continue;
+            retient(c.proprietes);
+            const int premier = c.groupe < static_cast<int>(m_lue.groupes.size()) ? c.groupe : -1;
+            for (int g = premier; g >= 0 && !portent[static_cast<std::size_t>(g)]; g = parentDe(m_lue, g)) {
+                portent[static_cast<std::size_t>(g)] = true;
+                retient(m_lue.groupes[static_cast<std::size_t>(g)].proprietes);
+            }
+        }
+    }
+
+    // Every tile of the layer `c` blocks where it is drawn, or would be were the layer shown. False when the
+    // layer holds no tile of the map's tilesets.
+    bool marqueCalqueBloquant(const CalqueTiled& c) {
+        std::vector<std::uint32_t> gids;
+        std::string erreur;
+        if (!c.decode || !c.decode(m_carte.largeur, m_carte.hauteur, gids, erreur)) {
+            m_avis.push_back(refusTiled(m_lue.fichier, c.ligne, nomCite("layer", c.nom),
+                                        erreur.empty() ? "no cells, expected the layer's cells" : erreur));
+            return false;
+        }
+        const double tw = m_carte.taille_tuile.x, th = m_carte.taille_tuile.y;
+        const PointCarte decalage{c.decalage_x, c.decalage_y};
+        bool tuiles = false;
+        for (std::size_t k = 0; k < gids.size(); ++k) {
+            const TilesetCarte* t = gids[k] ? tilesetDe(m_carte, gids[k]) : nullptr;
+            if (!t)
+                continue;
+            tuiles = true;
+            if (c.visible)
+                m_carte.raisons[k] |= raison_obstacle::montre_bloquante;
+            if (t->taille_tuile == m_carte.taille_tuile && t->decalage == sf::Vector2i() && decalage.x == 0 &&
+                decalage.y == 0) {
+                m_carte.presences[k] = true;
+                m_carte.raisons[k] |= raison_obstacle::calque_propriete;
+                continue;
+            }
+            const double x = double(k % m_carte.largeur), y = double(k / m_carte.largeur);
+            const PointCarte taille{double(t->taille_tuile.x), double(t->taille_tuile.y)};
+            marqueImage(*t, placementTuile(*t, gids[k], {x * tw + decalage.x, (y + 1) * th + decalage.y}, taille, 0),
+                        raison_obstacle::calque_propriete);
+        }
+        return tuiles;
+    }
+
     void marqueCalqueCollision(const CalqueTiled& c) {
         const Affine decalage{1, 0, c.decalage_x, 0, 1, c.decalage_y};
         for (const ObjetTiled& o : c.objets) {
@@ -267,6 +384,7 @@ private:
     std::vector<AvisTiled>& m_avis;
     std::vector<std::string> m_noms;
     std::map<std::uint64_t, Tuile> m_tuiles; ///< by gid, flags cleared: the tiles that block somehow
+    std::set<std::string> m_noms_calques;    ///< the names orpa.bloque lists that blocked a layer's tiles
 };
 
 } // namespace
@@ -294,6 +412,27 @@ std::vector<std::string> nomsListes(const CarteTiled& lue, const std::string& pr
 
 std::vector<std::string> proprietesBloquantes(const CarteTiled& lue) {
     return nomsListes(lue, "orpa.bloque", {"bloque"});
+}
+
+std::vector<bool> calquesBloquants(const CarteTiled& lue) {
+    std::vector<bool> bloquants(lue.calques.size(), false);
+    const std::vector<std::string> noms = nomsCalques(lue);
+    if (noms.empty())
+        return bloquants;
+    // A group marks what it holds, as its visibility does: groups come before the groups they hold.
+    std::vector<bool> groupes(lue.groupes.size(), false);
+    for (std::size_t g = 0; g < lue.groupes.size(); ++g) {
+        const int parent = parentDe(lue, static_cast<int>(g));
+        groupes[g] =
+            unVrai(lue.groupes[g].proprietes, noms) || (parent >= 0 && groupes[static_cast<std::size_t>(parent)]);
+    }
+    for (std::size_t i = 0; i < lue.calques.size(); ++i) {
+        const CalqueTiled& c = lue.calques[i];
+        const bool groupe = c.groupe >= 0 && static_cast<std::size_t>(c.groupe) < groupes.size() &&
+                            groupes[static_cast<std::size_t>(c.groupe)];
+        bloquants[i] = c.sorte == SorteCalque::tuiles && c.nom != "obstacles" && (groupe || unVrai(c.proprietes, noms));
+    }
+    return bloquants;
 }
 
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis) {

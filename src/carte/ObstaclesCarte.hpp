@@ -14,12 +14,19 @@
 /// orpa.bloque lists, separated by commas ("collides,solid"), blanks around each name ignored.
 std::vector<std::string> proprietesBloquantes(const CarteTiled& lue);
 
+/// Whether each layer of `lue`, by its index in lue.calques, is a tile layer whose every tile blocks: a name the
+/// map's orpa.bloque lists is true (a bool true or the string true) on it or on a group holding it, whatever the
+/// layer itself says, as a group's visibility applies to what it holds; hidden or not. The layer obstacles, which
+/// blocks by its own rule, is left out.
+std::vector<bool> calquesBloquants(const CarteTiled& lue);
+
 /// Marks in `carte.presences` and `carte.raisons` every cell that one of these covers with positive area, in
 /// the map's pixels: a drawn tile (on a tile layer or as a tile object) whose blocking property is true, the
-/// collision shapes of a drawn tile, and the rectangles, polygons and ellipses of the object layers named
-/// obstacles or collision(s), in any case. `carte` holds the drawn layers already, and `raisons` the cells of
-/// the tile layer obstacles. Warns in `avis` about blocking properties whose value is neither a bool nor the
-/// string true, and about names orpa.bloque lists that no drawn tile carries as true.
+/// collision shapes of a drawn tile, any tile of a layer calquesBloquants gives, drawn or hidden, and the
+/// rectangles, polygons and ellipses of the object layers named obstacles or collision(s), in any case. `carte`
+/// holds the drawn layers already, and `raisons` the cells of the tile layer obstacles. Warns in `avis` about
+/// blocking properties whose value is neither a bool nor the string true, and about names orpa.bloque lists that
+/// block no cell; refuses a hidden layer whose cells cannot be read.
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
 /// The names a map's string property `propriete` lists, separated by commas, blanks around each ignored, after

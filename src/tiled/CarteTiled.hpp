@@ -169,6 +169,17 @@ struct CalqueTiled {
     bool repete_x = false, repete_y = false; ///< an image layer repeated along x, along y
     std::vector<ObjetTiled> objets;          ///< an object layer's objects, in the file's order
     bool ordre_index = false;                ///< objects drawn in the file's order rather than top-down
+
+    std::vector<ProprieteTiled> proprietes; ///< its custom properties
+    int groupe = -1;                        ///< the innermost group holding it, in CarteTiled::groupes; -1 for none
+};
+
+/// A group of layers, kept for what an author may set on it for the layers it holds.
+struct GroupeTiled {
+    std::string nom;
+    int ligne = 0;                          ///< 0 in JSON
+    int parent = -1;                        ///< the group holding it, in CarteTiled::groupes; -1 for none
+    std::vector<ProprieteTiled> proprietes; ///< its custom properties
 };
 
 /// A map, as far as the level tool reads it.
@@ -188,6 +199,7 @@ struct CarteTiled {
     std::string couleur_fond;           ///< the background colour as written ("#rrggbb"), empty when none
     double origine_parallaxe_x = 0, origine_parallaxe_y = 0; ///< where parallax factors make no difference, in pixels
     std::vector<ProprieteTiled> proprietes; ///< the map's custom properties
+    std::vector<GroupeTiled> groupes;       ///< its groups, each before the groups it holds
 };
 
 /// An object template of Tiled (.tx or .tj): one object, and the tileset its gid counts in when it shows a tile.

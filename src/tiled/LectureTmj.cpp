@@ -200,6 +200,15 @@ ProprieteTiled propriete(const json& p) {
     return lue;
 }
 
+// The custom properties of a layer or group.
+std::vector<ProprieteTiled> proprietesDe(const json& objet) {
+    std::vector<ProprieteTiled> proprietes;
+    for (const json& p : tableau(objet, "properties"))
+        if (p.is_object())
+            proprietes.push_back(propriete(p));
+    return proprietes;
+}
+
 void litDefinitionTileset(const json& objet, const std::string& fichier, TilesetTiled& tileset,
                           std::vector<AvisTiled>& refus) {
     Membres membres(fichier, refus);
@@ -326,6 +335,7 @@ DecodeurCalque decodeur(const std::shared_ptr<json>& doc, const json& calque) {
 }
 
 struct Heritage {
+    int groupe = -1; ///< the innermost group, in CarteTiled::groupes
     bool visible = true, opaque = true, decale = false;
     double opacite = 1.0;
     double teinte[4] = {1.0, 1.0, 1.0, 1.0};
@@ -365,6 +375,8 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
         h.parallaxe_x = heritage.parallaxe_x * Membres::reel(objet, "parallaxx", 1.0);
         h.parallaxe_y = heritage.parallaxe_y * Membres::reel(objet, "parallaxy", 1.0);
         if (type == "group") {
+            carte.groupes.push_back(GroupeTiled{calque.nom, 0, heritage.groupe, proprietesDe(objet)});
+            h.groupe = static_cast<int>(carte.groupes.size()) - 1;
             litCalques(doc, tableau(objet, "layers"), h, carte, refus);
             continue;
         }
@@ -397,6 +409,8 @@ void litCalques(const std::shared_ptr<json>& doc, const json& calques, const Her
             calque.repete_y = Membres::booleen(objet, "repeaty", false);
         }
         calque.ordre_index = texteOu(objet, "draworder", "topdown") == "index";
+        calque.proprietes = proprietesDe(objet);
+        calque.groupe = heritage.groupe;
         if (calque.sorte == SorteCalque::objets)
             for (const json& o : tableau(objet, "objects"))
                 if (o.is_object())

@@ -113,6 +113,20 @@ std::string valeurPropriete(const pugi::xml_node& propriete) {
     return a ? a.value() : propriete.text().get();
 }
 
+// The custom properties of a layer or group.
+std::vector<ProprieteTiled> proprietesDe(const DocumentXml& doc, const pugi::xml_node& noeud) {
+    std::vector<ProprieteTiled> proprietes;
+    for (const pugi::xml_node propriete : noeud.child("properties").children("property")) {
+        ProprieteTiled p;
+        p.nom = propriete.attribute("name").value();
+        p.type = propriete.attribute("type").as_string("string");
+        p.valeur = valeurPropriete(propriete);
+        p.ligne = doc.ligneDe(propriete);
+        proprietes.push_back(std::move(p));
+    }
+    return proprietes;
+}
+
 // An object of an object layer; a gid that is no number reads as a shape.
 ObjetTiled litObjet(const DocumentXml& doc, const pugi::xml_node& noeud) {
     ObjetTiled objet;
@@ -307,6 +321,7 @@ DecodeurCalque decodeur(const std::shared_ptr<DocumentXml>& doc, const pugi::xml
 
 // What the layers of a group inherit from it.
 struct Heritage {
+    int groupe = -1; ///< the innermost group, in CarteTiled::groupes
     bool visible = true, opaque = true, decale = false;
     double opacite = 1.0;
     double teinte[4] = {1.0, 1.0, 1.0, 1.0};
@@ -351,6 +366,9 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
         h.parallaxe_x = heritage.parallaxe_x * Attributs::reel(noeud, "parallaxx", 1.0);
         h.parallaxe_y = heritage.parallaxe_y * Attributs::reel(noeud, "parallaxy", 1.0);
         if (groupe) {
+            carte.groupes.push_back(GroupeTiled{noeud.attribute("name").value(), doc->ligneDe(noeud), heritage.groupe,
+                                                proprietesDe(*doc, noeud)});
+            h.groupe = static_cast<int>(carte.groupes.size()) - 1;
             if (!litCalques(doc, noeud, h, profondeur + 1, carte, refus))
                 return false;
             continue;
@@ -377,6 +395,8 @@ bool litCalques(const std::shared_ptr<DocumentXml>& doc, const pugi::xml_node& p
             calque.repete_y = std::string_view(noeud.attribute("repeaty").value()) == "1";
         }
         calque.ordre_index = std::string_view(noeud.attribute("draworder").value()) == "index";
+        calque.proprietes = proprietesDe(*doc, noeud);
+        calque.groupe = heritage.groupe;
         if (objets)
             for (const pugi::xml_node objet : noeud.children("object"))
                 calque.objets.push_back(litObjet(*doc, objet));

@@ -40,9 +40,10 @@ FILE may be a Tiled map (.tmx, .tmj or .json): it is read as the game reads it, 
 that of the level the game plays from it, each of its tiles a cell of 48 x 48 pixels of the world.
 Its warnings also name what the game does not draw of it yet. A cell is blocked when a drawn tile
 whose bool property bloque, or a property the map's string property orpa.bloque names
-("collides,solid"), is true covers it; or a tile's collision shape; or a shape on an object layer
-named obstacles or collision(s); or any tile on the layer "obstacles". The summary counts the cells
-of each. The hero starts on the object named depart, or one that the map's string property
+("collides,solid"), is true covers it; or any tile of a tile layer, shown or hidden, on which, or
+on whose group, such a named property is true; or a tile's collision shape; or a shape on an object
+layer named obstacles or collision(s); or any tile on the layer "obstacles". The summary counts the
+cells of each. The hero starts on the object named depart, or one that the map's string property
 orpa.depart names ("Spawn Point"), else on cell (1, 1).
 
 Exit status: 0 when the game plays every level (without a warning, with --strict), 1 otherwise.

@@ -89,12 +89,14 @@ std::vector<ProblemeNiveau> avertissementsCarte(const Carte& carte, const Access
     return problemes;
 }
 
-// "12 by tile properties, 0 by tile collision shapes, 40 by collision objects, 3 by the layer obstacles".
+// "12 by tile properties, 0 by layer properties, 0 by tile collision shapes, 40 by collision objects, 3 by the
+// layer obstacles".
 std::string parSource(const Carte& carte) {
     const struct {
         std::uint8_t bit;
         const char* nom;
     } sources[] = {{raison_obstacle::propriete, "by tile properties"},
+                   {raison_obstacle::calque_propriete, "by layer properties"},
                    {raison_obstacle::forme_tuile, "by tile collision shapes"},
                    {raison_obstacle::calque_objets, "by collision objects"},
                    {raison_obstacle::calque_obstacles, "by the layer obstacles"}};

@@ -46,8 +46,8 @@ Refused: a tile number that a Tiled map cannot hold (negative, or beyond the til
 tileset image shorter than one tile, a tileset path that is not UTF-8 text or holds control
 characters, a MAP that is one of the files read, and a MAP already there that holds what a level
 cannot hold (object, image or group layers, tile layers other than "tiles" and "obstacles", map
-properties other than orpa.tileset), or that is no map, unless --force is given. Warned: free cells
-whose tile the catalogue marks bloque, which an import would block.
+properties other than orpa.tileset, layer properties), or that is no map, unless --force is given.
+Warned: free cells whose tile the catalogue marks bloque, which an import would block.
 
 Exit status: 0 when the map is written, 1 when the level is refused or a file cannot be written.
 )";
@@ -77,6 +77,11 @@ std::string ceQuiSeraitPerdu(const std::string& chemin) {
             perdu.push_back((c.sorte == SorteCalque::objets ? "object layer " : "image layer ") + cite(c.nom));
         else if (c.nom != "tiles" && c.nom != "obstacles")
             perdu.push_back("tile layer " + cite(c.nom));
+        else
+            for (const ProprieteTiled& p : c.proprietes)
+                perdu.push_back("property " + cite(p.nom) + " of layer " + cite(c.nom));
+    for (const GroupeTiled& g : carte.groupes)
+        perdu.push_back("group " + cite(g.nom));
     for (const ProprieteTiled& p : carte.proprietes)
         if (p.nom != "orpa.tileset")
             perdu.push_back("map property " + cite(p.nom));
