@@ -267,6 +267,43 @@ TEST(ObstaclesCarte, ATurnedTileObjectBlocksWhereItsAlignmentDrawsIt) {
     }
 }
 
+// A tileset that only a template names, the map not listing it, blocks as the map's own do: by bloque, by a
+// property orpa.bloque names, and by its tiles' collision shapes.
+TEST(ObstaclesCarte, ATilesetOnlyATemplateNamesBlocksAsTheMapsOwn) {
+    outils::DossierTemp dossier;
+    dossier.ecrit("murs.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="murs" tilewidth="16" tileheight="16" tilecount="4" columns="4">
+ <image source="murs.png" width="64" height="16"/>
+ <tile id="0"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
+ <tile id="1"><properties><property name="collides" type="bool" value="true"/></properties></tile>
+ <tile id="2"><objectgroup draworder="index"><object id="1" x="0" y="0" width="8" height="16"/></objectgroup></tile>
+</tileset>
+)");
+    for (int id = 0; id < 3; ++id)
+        dossier.ecrit("mur" + std::to_string(id) + ".tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="murs.tsx"/>
+ <object gid=")" + std::to_string(id + 1) + R"(" width="16" height="16"/>
+</template>
+)");
+    // Tiles 0, 1 and 2 of murs on cells (1, 1), (3, 1) and (2, 3); the shape of tile 2 is its left half.
+    const std::string objets = R"( <objectgroup name="decor">
+  <object id="1" template="mur0.tx" x="16" y="32"/>
+  <object id="2" template="mur1.tx" x="48" y="32"/>
+  <object id="3" template="mur2.tx" x="24" y="64"/>
+ </objectgroup>
+)";
+    const std::string chemin =
+        dossier.ecrit("carte.tmx", carte(tileset + objets, R"(<property name="orpa.bloque" value="collides"/>)"))
+            .string();
+    Carte lue_carte;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(litCarte(chemin, lue_carte, avis));
+    EXPECT_EQ(bloquees(lue_carte), (Cases{{1, 1}, {3, 1}, {1, 3}}));
+    for (const AvisTiled& a : avis)
+        ADD_FAILURE() << a.probleme.lieu << ": " << a.probleme.message;
+}
+
 std::string avecDepart(const std::string& objets) {
     return carte(tileset + couche("sol", csv) + " <objectgroup name=\"joueur\">\n" + objets + " </objectgroup>\n");
 }
