@@ -221,15 +221,17 @@ TEST(ObstaclesCarte, JsonMapsMarkTheSameObstacles) {
 }
 
 // A tile object turned about its position blocks the cells it is drawn on, wherever its tileset's alignment puts
-// that position on the tile. The tile is drawn 32 x 16 with its position on (64, 64), a cell corner of a grid
-// of 16 pixels; each case gives the rectangle Tiled draws it in: its side w x h put on (64, 64) by the
-// alignment, then turned about (64, 64), clockwise, y down.
+// that position on the tile; so does one on a collision layer, by the rectangle it covers. The tile is drawn
+// 32 x 16 with its position on (64, 64), a cell corner of a grid of 16 pixels; each case gives the rectangle
+// Tiled draws it in: its side w x h put on (64, 64) by the alignment, then turned about (64, 64), clockwise,
+// y down.
 TEST(ObstaclesCarte, ATurnedTileObjectBlocksWhereItsAlignmentDrawsIt) {
     const struct {
         const char* alignement;
         int rotation;
-        int gid; ///< 7: bloque, the whole tile; 6: the shape on its right half
+        int gid; ///< 7: bloque, the whole tile; 6: the shape on its right half; 1: a plain tile
         Cases attendues;
+        const char* calque = "decor";
     } cas[] = {
         // x 64..96, y 48..64.
         {"bottomleft", 0, 7, {{4, 3}, {5, 3}}},
@@ -251,11 +253,15 @@ TEST(ObstaclesCarte, ATurnedTileObjectBlocksWhereItsAlignmentDrawsIt) {
         {"center", 90, 6, {{3, 4}, {4, 4}}},
         // Its right half, x 48..64 of a tile drawn x 32..64 and y 64..80, turned over to x 64..80, y 48..64.
         {"topright", 180, 6, {{4, 3}}},
+        // On a collision layer, a plain tile: x 48..64, y 64..96, then x 48..80, y 56..72, as above.
+        {"topleft", 90, 1, {{3, 4}, {3, 5}}, "collision"},
+        {"center", 180, 1, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}, "collision"},
     };
     for (const auto& c : cas) {
         std::string aligne = tileset;
         aligne.insert(aligne.find(" columns="), std::string(" objectalignment=\"") + c.alignement + "\"");
-        const std::string objet = " <objectgroup name=\"decor\"><object id=\"1\" gid=\"" + std::to_string(c.gid) +
+        const std::string objet = " <objectgroup name=\"" + std::string(c.calque) + "\"><object id=\"1\" gid=\"" +
+                                  std::to_string(c.gid) +
                                   "\" x=\"64\" y=\"64\" width=\"32\" height=\"16\" rotation=\"" +
                                   std::to_string(c.rotation) + "\"/></objectgroup>\n";
         const std::string texte = R"(<?xml version="1.0" encoding="UTF-8"?>
@@ -263,7 +269,8 @@ TEST(ObstaclesCarte, ATurnedTileObjectBlocksWhereItsAlignmentDrawsIt) {
 )" + aligne + objet + "</map>\n";
         const Lue lue = lit(texte);
         ASSERT_TRUE(lue.ok) << lue.textes;
-        EXPECT_EQ(bloquees(lue.carte), c.attendues) << c.alignement << ", " << c.rotation << " degrees, gid " << c.gid;
+        EXPECT_EQ(bloquees(lue.carte), c.attendues)
+            << c.calque << ": " << c.alignement << ", " << c.rotation << " degrees, gid " << c.gid;
     }
 }
 

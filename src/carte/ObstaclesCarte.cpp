@@ -221,9 +221,13 @@ private:
         for (const ObjetTiled& o : c.objets) {
             FormeBloquante forme;
             if (o.gid != 0) {
-                // A tile object here is the rectangle it covers: its (x, y) is its bottom-left corner.
+                // A tile object here is the rectangle it covers: its (x, y) lies where its tileset's alignment
+                // says, the bottom-left corner by default, and it turns about that point.
+                const TilesetCarte* t = tilesetDe(m_carte, o.gid);
+                const sf::Vector2f alignement = t ? t->alignement : sf::Vector2f(0.f, 1.f);
                 ObjetTiled rectangle = o;
-                rectangle.y -= o.hauteur;
+                rectangle.x -= alignement.x * o.largeur;
+                rectangle.y -= alignement.y * o.hauteur;
                 rectangle.forme = FormeObjet::rectangle;
                 rectangle.rotation = 0;
                 formeDe(rectangle, forme);
