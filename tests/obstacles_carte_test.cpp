@@ -311,6 +311,97 @@ TEST(ObstaclesCarte, JsonMapsMarkTheSameObstacles) {
     EXPECT_EQ(lue.carte.depart, sf::Vector2f(2.25f, 3.f));
 }
 
+// A tile object turned about its position blocks the cells it is drawn on, wherever its tileset's alignment puts
+// that position on the tile; so does one on a collision layer, by the rectangle it covers. The tile is drawn
+// 32 x 16 with its position on (64, 64), a cell corner of a grid of 16 pixels; each case gives the rectangle
+// Tiled draws it in: its side w x h put on (64, 64) by the alignment, then turned about (64, 64), clockwise,
+// y down.
+TEST(ObstaclesCarte, ATurnedTileObjectBlocksWhereItsAlignmentDrawsIt) {
+    const struct {
+        const char* alignement;
+        int rotation;
+        int gid; ///< 7: bloque, the whole tile; 6: the shape on its right half; 1: a plain tile
+        Cases attendues;
+        const char* calque = "decor";
+    } cas[] = {
+        // x 64..96, y 48..64.
+        {"bottomleft", 0, 7, {{4, 3}, {5, 3}}},
+        // x 64..96, y 64..80: the alignment alone, not turned.
+        {"topleft", 0, 7, {{4, 4}, {5, 4}}},
+        // Down from the position: x 64..80, y 64..96.
+        {"bottomleft", 90, 7, {{4, 4}, {4, 5}}},
+        // Left of the position: x 48..64, y 64..96.
+        {"topleft", 90, 7, {{3, 4}, {3, 5}}},
+        // x 48..64, y 48..80.
+        {"top", 90, 7, {{3, 3}, {3, 4}}},
+        // x 56..72, y 64..96.
+        {"right", 270, 7, {{3, 4}, {4, 4}, {3, 5}, {4, 5}}},
+        // Turned on itself: x 48..80, y 56..72.
+        {"center", 180, 7, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}},
+        // x 64..96, y 64..80.
+        {"bottomright", 180, 7, {{4, 4}, {5, 4}}},
+        // Its right half, x 64..80 of the unturned tile, ends below the position: x 56..72, y 64..80.
+        {"center", 90, 6, {{3, 4}, {4, 4}}},
+        // Its right half, x 48..64 of a tile drawn x 32..64 and y 64..80, turned over to x 64..80, y 48..64.
+        {"topright", 180, 6, {{4, 3}}},
+        // On a collision layer, a plain tile: x 48..64, y 64..96, then x 48..80, y 56..72, as above.
+        {"topleft", 90, 1, {{3, 4}, {3, 5}}, "collision"},
+        {"center", 180, 1, {{3, 3}, {4, 3}, {3, 4}, {4, 4}}, "collision"},
+    };
+    for (const auto& c : cas) {
+        std::string aligne = tileset;
+        aligne.insert(aligne.find(" columns="), std::string(" objectalignment=\"") + c.alignement + "\"");
+        const std::string objet = " <objectgroup name=\"" + std::string(c.calque) + "\"><object id=\"1\" gid=\"" +
+                                  std::to_string(c.gid) +
+                                  "\" x=\"64\" y=\"64\" width=\"32\" height=\"16\" rotation=\"" +
+                                  std::to_string(c.rotation) + "\"/></objectgroup>\n";
+        const std::string texte = R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" renderorder="right-down" width="8" height="8" tilewidth="16" tileheight="16">
+)" + aligne + objet + "</map>\n";
+        const Lue lue = lit(texte);
+        ASSERT_TRUE(lue.ok) << lue.textes;
+        EXPECT_EQ(bloquees(lue.carte), c.attendues)
+            << c.calque << ": " << c.alignement << ", " << c.rotation << " degrees, gid " << c.gid;
+    }
+}
+
+// A tileset that only a template names, the map not listing it, blocks as the map's own do: by bloque, by a
+// property orpa.bloque names, and by its tiles' collision shapes.
+TEST(ObstaclesCarte, ATilesetOnlyATemplateNamesBlocksAsTheMapsOwn) {
+    outils::DossierTemp dossier;
+    dossier.ecrit("murs.tsx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<tileset version="1.10" name="murs" tilewidth="16" tileheight="16" tilecount="4" columns="4">
+ <image source="murs.png" width="64" height="16"/>
+ <tile id="0"><properties><property name="bloque" type="bool" value="true"/></properties></tile>
+ <tile id="1"><properties><property name="collides" type="bool" value="true"/></properties></tile>
+ <tile id="2"><objectgroup draworder="index"><object id="1" x="0" y="0" width="8" height="16"/></objectgroup></tile>
+</tileset>
+)");
+    for (int id = 0; id < 3; ++id)
+        dossier.ecrit("mur" + std::to_string(id) + ".tx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<template>
+ <tileset firstgid="1" source="murs.tsx"/>
+ <object gid=")" + std::to_string(id + 1) + R"(" width="16" height="16"/>
+</template>
+)");
+    // Tiles 0, 1 and 2 of murs on cells (1, 1), (3, 1) and (2, 3); the shape of tile 2 is its left half.
+    const std::string objets = R"( <objectgroup name="decor">
+  <object id="1" template="mur0.tx" x="16" y="32"/>
+  <object id="2" template="mur1.tx" x="48" y="32"/>
+  <object id="3" template="mur2.tx" x="24" y="64"/>
+ </objectgroup>
+)";
+    const std::string chemin =
+        dossier.ecrit("carte.tmx", carte(tileset + objets, R"(<property name="orpa.bloque" value="collides"/>)"))
+            .string();
+    Carte lue_carte;
+    std::vector<AvisTiled> avis;
+    ASSERT_TRUE(litCarte(chemin, lue_carte, avis));
+    EXPECT_EQ(bloquees(lue_carte), (Cases{{1, 1}, {3, 1}, {1, 3}}));
+    for (const AvisTiled& a : avis)
+        ADD_FAILURE() << a.probleme.lieu << ": " << a.probleme.message;
+}
+
 std::string avecDepart(const std::string& objets) {
     return carte(tileset + couche("sol", csv) + " <objectgroup name=\"joueur\">\n" + objets + " </objectgroup>\n");
 }

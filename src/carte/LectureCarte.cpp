@@ -231,12 +231,16 @@ private:
 
     // Objects made from a template take from it what they do not give themselves; a tile the template shows
     // counts in the template's tileset, found among the map's by its file (Tiled saves it in the map) or added
-    // after them. Each template file is read once.
+    // after them. Each template file is read once. A tileset added so joins the map's own, read, so that its
+    // tiles block as theirs do: by their properties and their collision shapes.
     bool appliqueModeles() {
         for (CalqueTiled& c : m_lue.calques)
             for (ObjetTiled& o : c.objets)
                 if (!o.modele.empty() && !appliqueModele(c, o))
                     return false;
+        for (TilesetTiled& t : m_tilesets_modeles)
+            m_lue.tilesets.push_back(std::move(t));
+        m_tilesets_modeles.clear();
         return true;
     }
 
@@ -347,6 +351,7 @@ private:
         premier = ajoute.premier_gid;
         m_gid_suivant = suivant + ajoute.nombre_tuiles;
         m_tilesets_ajoutes.emplace_back(chemin, premier);
+        m_tilesets_modeles.push_back(std::move(ajoute));
         return true;
     }
 
@@ -549,6 +554,9 @@ private:
     std::map<std::string, ModeleTiled> m_modeles; ///< the templates read, by their path
     /// Tilesets that only templates name, by their path, with the first gid they were given.
     std::vector<std::pair<std::string, std::uint32_t>> m_tilesets_ajoutes;
+    /// Those tilesets as read, kept apart until every template is applied: their files are named from the
+    /// templates', not from the map, and the map's own are searched by their files.
+    std::vector<TilesetTiled> m_tilesets_modeles;
     std::int64_t m_gid_suivant = 1; ///< the first gid after every tileset added for templates
 };
 

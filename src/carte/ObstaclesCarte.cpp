@@ -7,6 +7,7 @@
 #include <set>
 
 #include "CouvertureFormes.hpp"
+#include "PlacementTuile.hpp"
 
 namespace {
 
@@ -78,32 +79,6 @@ bool formeDe(const ObjetTiled& o, FormeBloquante& forme) {
     return true;
 }
 
-// From a tile's own pixels to the map's, where a tile of `t` with `gid`'s flags is drawn with its bottom-left
-// corner on `coin`, at `taille`, turned `rotation` degrees about that corner: the placement the drawing uses.
-Affine placementTuile(const TilesetCarte& t, std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation) {
-    const double tw = t.taille_tuile.x, th = t.taille_tuile.y;
-    double fx = coin.x + t.decalage.x * (taille.x / tw) + taille.x / 2;
-    double fy = coin.y + t.decalage.y * (taille.y / th) + taille.y / 2 - taille.y;
-    bool miroir_h = (gid & drapeaux_gid::horizontal) != 0;
-    bool miroir_v = (gid & drapeaux_gid::vertical) != 0;
-    const bool quart = (gid & drapeaux_gid::diagonal) != 0;
-    if (quart) {
-        const bool h = miroir_h;
-        miroir_h = miroir_v;
-        miroir_v = !h;
-        fx += taille.y / 2 - taille.x / 2;
-        fy += taille.y / 2 - taille.x / 2;
-    }
-    const double sx = miroir_h ? -1 : 1, sy = miroir_v ? -1 : 1;
-    const Affine tourne = Affine::rotation(rotation, coin);
-    const auto sommet = [&](double i, double j) {
-        const double lx = (i - 0.5) * taille.x * sx, ly = (j - 0.5) * taille.y * sy;
-        return tourne.applique(quart ? PointCarte{fx - ly, fy + lx} : PointCarte{fx + lx, fy + ly});
-    };
-    const Affine unite = Affine::parTroisPoints(sommet(0, 0), sommet(1, 0), sommet(0, 1));
-    return unite.apres(Affine{1 / tw, 0, 0, 0, 1 / th, 0});
-}
-
 // What blocks, tile by tile, and the marking of the cells it covers.
 class Obstacles {
 public:
@@ -118,8 +93,7 @@ public:
                 marqueCalque(calque, decalage);
             else if (calque.sorte == SorteCalqueCarte::objets)
                 for (const ObjetCarte& o : calque.objets)
-                    marqueTuile(o.gid, {o.position.x + decalage.x, o.position.y + decalage.y}, {o.taille.x, o.taille.y},
-                                o.rotation, nullptr);
+                    marqueTuile(o.gid, decalage, 0, &o);
         }
         for (const CalqueTiled& c : m_lue.calques)
             if (c.sorte == SorteCalque::objets && estCalqueCollision(c.nom))
@@ -242,18 +216,19 @@ private:
         marque(transforme(image, placement), raison);
     }
 
-    // A tile drawn with its bottom-left corner on `coin`: its whole image if it blocks, else its shapes.
-    // `case_montree` is the cell of a tile layer that shows it.
-    void marqueTuile(std::uint32_t gid, PointCarte coin, PointCarte taille, double rotation,
-                     const std::size_t* case_montree) {
+    // A drawn tile, placed where the drawing places it, on a layer moved by `decalage`: its whole image if it
+    // blocks, else its shapes. It shows on the cell `k` of a tile layer, or as the tile object `objet`.
+    void marqueTuile(std::uint32_t gid, PointCarte decalage, std::size_t k, const ObjetCarte* objet) {
         Tuile* tuile = tuileDe(gid);
         const TilesetCarte* t = tuile ? tilesetDe(m_carte, gid) : nullptr;
         if (!t)
             return;
         tuile->dessinee = true;
-        if (case_montree)
-            m_carte.raisons[*case_montree] |= raison_obstacle::montre_bloquante;
-        const Affine placement = placementTuile(*t, gid, coin, taille, rotation);
+        if (!objet)
+            m_carte.raisons[k] |= raison_obstacle::montre_bloquante;
+        const long colonne = static_cast<long>(k % m_carte.largeur), rangee = static_cast<long>(k / m_carte.largeur);
+        const Affine placement = Affine{1, 0, decalage.x, 0, 1, decalage.y}.apres(
+            objet ? placementObjet(*t, *objet) : placementCase(*t, gid, colonne, rangee, m_carte.taille_tuile));
         if (tuile->bloquante)
             marqueImage(*t, placement, raison_obstacle::propriete);
         for (const FormeBloquante& forme : tuile->formes)
@@ -261,7 +236,6 @@ private:
     }
 
     void marqueCalque(const CalqueCarte& calque, PointCarte decalage) {
-        const double tw = m_carte.taille_tuile.x, th = m_carte.taille_tuile.y;
         for (std::size_t k = 0; k < calque.gids.size(); ++k) {
             const std::uint32_t gid = calque.gids[k];
             Tuile* tuile = gid ? tuileDe(gid) : nullptr;
@@ -277,9 +251,7 @@ private:
                 if (tuile->formes.empty())
                     continue;
             }
-            const double x = double(k % m_carte.largeur), y = double(k / m_carte.largeur);
-            const double lw = t ? t->taille_tuile.x : tw, lh = t ? t->taille_tuile.y : th;
-            marqueTuile(gid, {x * tw + decalage.x, (y + 1) * th + decalage.y}, {lw, lh}, 0, &k);
+            marqueTuile(gid, decalage, k, nullptr);
         }
     }
 
@@ -337,7 +309,6 @@ private:
                                         erreur.empty() ? "no cells, expected the layer's cells" : erreur));
             return false;
         }
-        const double tw = m_carte.taille_tuile.x, th = m_carte.taille_tuile.y;
         const PointCarte decalage{c.decalage_x, c.decalage_y};
         bool tuiles = false;
         for (std::size_t k = 0; k < gids.size(); ++k) {
@@ -353,9 +324,10 @@ private:
                 m_carte.raisons[k] |= raison_obstacle::calque_propriete;
                 continue;
             }
-            const double x = double(k % m_carte.largeur), y = double(k / m_carte.largeur);
-            const PointCarte taille{double(t->taille_tuile.x), double(t->taille_tuile.y)};
-            marqueImage(*t, placementTuile(*t, gids[k], {x * tw + decalage.x, (y + 1) * th + decalage.y}, taille, 0),
+            const long colonne = static_cast<long>(k % m_carte.largeur), rangee = static_cast<long>(k / m_carte.largeur);
+            marqueImage(*t,
+                        Affine{1, 0, decalage.x, 0, 1, decalage.y}.apres(
+                            placementCase(*t, gids[k], colonne, rangee, m_carte.taille_tuile)),
                         raison_obstacle::calque_propriete);
         }
         return tuiles;
@@ -366,9 +338,13 @@ private:
         for (const ObjetTiled& o : c.objets) {
             FormeBloquante forme;
             if (o.gid != 0) {
-                // A tile object here is the rectangle it covers: its (x, y) is its bottom-left corner.
+                // A tile object here is the rectangle it covers: its (x, y) lies where its tileset's alignment
+                // says, the bottom-left corner by default, and it turns about that point.
+                const TilesetCarte* t = tilesetDe(m_carte, o.gid);
+                const sf::Vector2f alignement = t ? t->alignement : sf::Vector2f(0.f, 1.f);
                 ObjetTiled rectangle = o;
-                rectangle.y -= o.hauteur;
+                rectangle.x -= alignement.x * o.largeur;
+                rectangle.y -= alignement.y * o.hauteur;
                 rectangle.forme = FormeObjet::rectangle;
                 rectangle.rotation = 0;
                 formeDe(rectangle, forme);

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "LectureCarte.hpp"
+#include "PlacementTuile.hpp"
 
 namespace {
 
@@ -141,8 +142,8 @@ void RenduCarte::anime(sf::Time depuis_debut) {
     }
 }
 
-int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin,
-                            const sf::Vector2f* taille_objet, float rotation, sf::Vector2f pivot) const {
+int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, long colonne, long rangee,
+                            const ObjetCarte* objet) const {
     const TilesetCarte* t = tilesetDe(*m_carte, gid);
     if (!t)
         return -1;
@@ -156,36 +157,13 @@ int RenduCarte::ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vec
     const float th = static_cast<float>(t->taille_tuile.y);
     const float u0 = static_cast<float>(t->marge + (local % charge.colonnes) * (t->taille_tuile.x + t->espacement));
     const float v0 = static_cast<float>(t->marge + (local / charge.colonnes) * (t->taille_tuile.y + t->espacement));
-
-    // Tiled's fragment: the tile's image at `taille`, centred on (fx, fy), scaled, flipped, then turned.
-    const sf::Vector2f taille = taille_objet ? *taille_objet : sf::Vector2f(tw, th);
-    const sf::Vector2f echelle(taille.x / tw, taille.y / th);
-    float fx = coin.x + static_cast<float>(t->decalage.x) * echelle.x + taille.x / 2.f;
-    float fy = coin.y + static_cast<float>(t->decalage.y) * echelle.y + taille.y / 2.f - taille.y;
-    bool miroir_h = (gid & drapeaux_gid::horizontal) != 0;
-    bool miroir_v = (gid & drapeaux_gid::vertical) != 0;
-    const bool quart = (gid & drapeaux_gid::diagonal) != 0;
-    if (quart) {
-        // A diagonal flip is a quarter turn clockwise with the flips exchanged, as Tiled draws it.
-        const bool h = miroir_h;
-        miroir_h = miroir_v;
-        miroir_v = !h;
-        const float demi_difference = taille.y / 2.f - taille.x / 2.f;
-        fx += demi_difference;
-        fy += demi_difference;
-    }
-    const float sx = miroir_h ? -1.f : 1.f;
-    const float sy = miroir_v ? -1.f : 1.f;
-
-    sf::Transform objet;
-    objet.rotate(rotation, pivot.x, pivot.y);
+    const Affine placement = objet ? placementObjet(*t, *objet)
+                                   : placementCase(*t, gid, colonne, rangee, m_carte->taille_tuile);
     const auto sommet = [&](float i, float j) {
-        // Corner (i, j) of the image, i and j 0 or 1, relative to the centre and scaled.
-        const float lx = (i - 0.5f) * taille.x * sx;
-        const float ly = (j - 0.5f) * taille.y * sy;
-        const sf::Vector2f tourne = quart ? sf::Vector2f(-ly, lx) : sf::Vector2f(lx, ly);
-        const sf::Vector2f position = objet.transformPoint(sf::Vector2f(fx + tourne.x, fy + tourne.y));
-        return sf::Vertex(position, m_couleur, sf::Vector2f(u0 + i * tw, v0 + j * th));
+        // Corner (i, j) of the tile's image, i and j 0 or 1.
+        const PointCarte p = placement.applique({double(i * tw), double(j * th)});
+        return sf::Vertex(sf::Vector2f(static_cast<float>(p.x), static_cast<float>(p.y)), m_couleur,
+                          sf::Vector2f(u0 + i * tw, v0 + j * th));
     };
     const sf::Vertex a = sommet(0, 0), b = sommet(1, 0), c = sommet(1, 1), d = sommet(0, 1);
     sommets.append(a);
@@ -264,8 +242,6 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
     const Plage x = plage(boite.left, boite.left + boite.width, carte.taille_tuile.x, carte.largeur, m_debord.x);
     const Plage y = plage(boite.top, boite.top + boite.height, carte.taille_tuile.y, carte.hauteur, m_debord.y);
 
-    const float tw = static_cast<float>(carte.taille_tuile.x);
-    const float th = static_cast<float>(carte.taille_tuile.y);
     if (m_sans_chevauchement) {
         // Each tileset's cells gathered in its own array, whatever their order: they never overlap. A cell that
         // a later layer covers with an opaque tile is left out.
@@ -281,8 +257,7 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
                 if (!t)
                     continue;
                 const std::size_t indice = static_cast<std::size_t>(t - carte.tilesets.data());
-                const sf::Vector2f coin(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th);
-                ajouteTuile(m_lots[indice], gid, coin, nullptr, 0.f, coin);
+                ajouteTuile(m_lots[indice], gid, i, j, nullptr);
             }
         for (std::size_t k = 0; k < m_lots.size(); ++k)
             vide(m_lots[k], static_cast<int>(k), cible, etats);
@@ -304,8 +279,7 @@ void RenduCarte::dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cibl
                 vide(m_sommets, courant, cible, etats);
                 courant = indice;
             }
-            const sf::Vector2f coin(static_cast<float>(i) * tw, static_cast<float>(j + 1) * th);
-            ajouteTuile(m_sommets, gid, coin, nullptr, 0.f, coin);
+            ajouteTuile(m_sommets, gid, i, j, nullptr);
         }
     }
     vide(m_sommets, courant, cible, etats);
@@ -322,7 +296,7 @@ void RenduCarte::dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cibl
             vide(m_sommets, courant, cible, etats);
             courant = indice;
         }
-        ajouteTuile(m_sommets, o.gid, o.position, &o.taille, o.rotation, o.pivot);
+        ajouteTuile(m_sommets, o.gid, 0, 0, &o);
     }
     vide(m_sommets, courant, cible, etats);
 }

@@ -40,11 +40,11 @@ public:
     void appliqueParallaxe(bool oui) { m_parallaxe = oui; }
 
 private:
-    /// Appends to `sommets` the tile of `gid` drawn as Tiled's cell renderer draws it: the tile's image scaled to `taille`
-    /// with its bottom-left corner at `coin` (before the tileset's offset), flipped as the gid says, turned
-    /// `rotation` degrees about `pivot`. Returns the index of its tileset, or -1 when it draws nothing.
-    int ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, sf::Vector2f coin, const sf::Vector2f* taille,
-                    float rotation, sf::Vector2f pivot) const;
+    /// Appends to `sommets` the tile of `gid` drawn as Tiled draws it, where placementCase() puts it on cell
+    /// (`colonne`, `rangee`), or placementObjet() as the tile object `objet` when it is given. Returns the index
+    /// of its tileset, or -1 when it draws nothing.
+    int ajouteTuile(sf::VertexArray& sommets, std::uint32_t gid, long colonne, long rangee,
+                    const ObjetCarte* objet) const;
     void dessineTuiles(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const;
     void dessineObjets(const CalqueCarte& calque, sf::RenderTarget& cible, sf::RenderStates etats) const;
     /// Draws an image layer's image once, or repeated along x or y over what the view shows.
