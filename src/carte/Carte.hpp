@@ -47,7 +47,6 @@ struct TilesetCarte {
     /// for Tiled's default on orthogonal maps, the bottom-left corner.
     sf::Vector2f alignement{0.f, 1.f};
     std::vector<AnimationCarte> animations; ///< its animated tiles, by increasing local id
-    std::vector<std::uint32_t> bloquantes; ///< local ids of the tiles whose bool property bloque is true
 };
 
 /// What a drawn layer is.

@@ -199,8 +199,6 @@ private:
         tc.a_transparente = litCle(t.transparente, tc.transparente);
         tc.decalage = sf::Vector2i(static_cast<int>(std::clamp<std::int64_t>(t.decalage_x, -65536, 65536)),
                                    static_cast<int>(std::clamp<std::int64_t>(t.decalage_y, -65536, 65536)));
-        tc.bloquantes = t.tuiles_bloque;
-        std::sort(tc.bloquantes.begin(), tc.bloquantes.end());
         if (!litAnimations(t, lieu, tc))
             return false;
         if (!alignement(t.alignement, tc.alignement))
