@@ -216,6 +216,10 @@ TEST(ObstaclesCarte, ALayerOrGroupPropertyOrpaBloqueNamesBlocksTheLayersTiles) {
         {"a group saying false", groupe(faux, solide("")), {}, 0, sans_effet},
         // Drawn 8 pixels right, each tile covers half of the next cell.
         {"an offset layer", solide(vrai, "offsetx=\"8\""), {{2, 2}, {3, 2}, {4, 2}}, montree, ""},
+        // Drawn from its offset rounded to a whole pixel, halves up: 15.5 as 16, a cell further; -0.5 as 0.
+        {"an offset of 15.5 pixels", solide(vrai, "offsetx=\"15.5\""), {{3, 2}, {4, 2}},
+         raison_obstacle::montre_bloquante, ""},
+        {"an offset of -0.5 pixels", solide(vrai, "offsetx=\"-0.5\""), deux, montree, ""},
     };
     for (const auto& c : cas) {
         const Lue lue = lit(carte(tileset + c.calques, R"(<property name="orpa.bloque" value="solid"/>)"));
@@ -289,6 +293,30 @@ TEST(ObstaclesCarte, CollisionObjectLayersAndTileObjectsBlockWhatTheyCover) {
     EXPECT_EQ(bloquees(lue.carte), (Cases{{1, 0}, {2, 0}, {5, 4}, {0, 4}, {4, 1}, {4, 2}}));
     EXPECT_EQ(lue.carte.raisons[1], raison_obstacle::calque_objets);
     EXPECT_EQ(lue.carte.raisons[4 + 6 * 1], raison_obstacle::forme_tuile);
+}
+
+// Every source blocks where its layer is drawn, from the layer's offset rounded to a whole pixel, halves up:
+// moved by -0.5 and 15.5, what lies on cell (2, 2) is drawn on cell (2, 3), not across four cells.
+TEST(ObstaclesCarte, AFractionalLayerOffsetBlocksAsItIsDrawn) {
+    const std::string decale = "offsetx=\"-0.5\" offsety=\"15.5\"";
+    const std::string vide = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    const struct {
+        const char* nom;
+        std::string calques;
+    } cas[] = {
+        {"a tile layer", couche("sol", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", decale)},
+        {"a tile object",
+         couche("sol", vide) + " <objectgroup name=\"decor\" " + decale +
+             "><object id=\"1\" gid=\"7\" x=\"32\" y=\"48\" width=\"16\" height=\"16\"/></objectgroup>\n"},
+        {"a collision layer",
+         couche("sol", vide) + " <objectgroup name=\"collision\" " + decale +
+             "><object id=\"1\" x=\"32\" y=\"32\" width=\"16\" height=\"16\"/></objectgroup>\n"},
+    };
+    for (const auto& c : cas) {
+        const Lue lue = lit(carte(tileset + c.calques));
+        ASSERT_TRUE(lue.ok) << c.nom << "\n" << lue.textes;
+        EXPECT_EQ(bloquees(lue.carte), (Cases{{2, 3}})) << c.nom;
+    }
 }
 
 TEST(ObstaclesCarte, JsonMapsMarkTheSameObstacles) {

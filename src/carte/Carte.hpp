@@ -85,6 +85,10 @@ struct CalqueCarte {
 /// axis, all in the map's pixels. A factor of 1 keeps a layer in place; 0 keeps it fixed on the screen.
 sf::Vector2f decalageParallaxe(sf::Vector2f facteur, sf::Vector2f centre_vue, sf::Vector2f origine);
 
+/// Where a layer of offset `decalage` (its groups' included) is drawn from: that offset rounded to the nearest
+/// whole pixel, halves up (-0.5 to 0), as Tiled paints it. What blocks on the layer lies there too.
+sf::Vector2f decalageArrondi(sf::Vector2f decalage);
+
 /// Why a cell is blocked, one bit per source, and whether it shows a tile that blocks.
 namespace raison_obstacle {
 constexpr std::uint8_t propriete = 1;        ///< a tile whose bool bloque, or a property orpa.bloque names, is true

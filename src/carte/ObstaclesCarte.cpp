@@ -79,6 +79,13 @@ bool formeDe(const ObjetTiled& o, FormeBloquante& forme) {
     return true;
 }
 
+// Where the layer `c` is drawn from, or would be were it shown.
+PointCarte decalageDe(const CalqueTiled& c) {
+    const sf::Vector2f d =
+        decalageArrondi(sf::Vector2f(static_cast<float>(c.decalage_x), static_cast<float>(c.decalage_y)));
+    return {d.x, d.y};
+}
+
 // What blocks, tile by tile, and the marking of the cells it covers.
 class Obstacles {
 public:
@@ -88,7 +95,8 @@ public:
     void execute() {
         prepareTuiles();
         for (const CalqueCarte& calque : m_carte.calques) {
-            const PointCarte decalage{calque.decalage.x, calque.decalage.y};
+            const sf::Vector2f arrondi = decalageArrondi(calque.decalage);
+            const PointCarte decalage{arrondi.x, arrondi.y};
             if (calque.sorte == SorteCalqueCarte::tuiles)
                 marqueCalque(calque, decalage);
             else if (calque.sorte == SorteCalqueCarte::objets)
@@ -309,7 +317,7 @@ private:
                                         erreur.empty() ? "no cells, expected the layer's cells" : erreur));
             return false;
         }
-        const PointCarte decalage{c.decalage_x, c.decalage_y};
+        const PointCarte decalage = decalageDe(c);
         bool tuiles = false;
         for (std::size_t k = 0; k < gids.size(); ++k) {
             const TilesetCarte* t = gids[k] ? tilesetDe(m_carte, gids[k]) : nullptr;
@@ -334,7 +342,8 @@ private:
     }
 
     void marqueCalqueCollision(const CalqueTiled& c) {
-        const Affine decalage{1, 0, c.decalage_x, 0, 1, c.decalage_y};
+        const PointCarte d = decalageDe(c);
+        const Affine decalage{1, 0, d.x, 0, 1, d.y};
         for (const ObjetTiled& o : c.objets) {
             FormeBloquante forme;
             if (o.gid != 0) {

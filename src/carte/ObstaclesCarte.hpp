@@ -21,12 +21,13 @@ std::vector<std::string> proprietesBloquantes(const CarteTiled& lue);
 std::vector<bool> calquesBloquants(const CarteTiled& lue);
 
 /// Marks in `carte.presences` and `carte.raisons` every cell that one of these covers with positive area, in
-/// the map's pixels: a drawn tile (on a tile layer or as a tile object) whose blocking property is true, the
-/// collision shapes of a drawn tile, any tile of a layer calquesBloquants gives, drawn or hidden, and the
-/// rectangles, polygons and ellipses of the object layers named obstacles or collision(s), in any case. `carte`
-/// holds the drawn layers already, and `raisons` the cells of the tile layer obstacles. Warns in `avis` about
-/// blocking properties whose value is neither a bool nor the string true, and about names orpa.bloque lists that
-/// block no cell; refuses a hidden layer whose cells cannot be read.
+/// the map's pixels, each layer from its offset rounded as it is drawn (decalageArrondi()): a drawn tile (on a
+/// tile layer or as a tile object) whose blocking property is true, the collision shapes of a drawn tile, any
+/// tile of a layer calquesBloquants gives, drawn or hidden, and the rectangles, polygons and ellipses of the
+/// object layers named obstacles or collision(s), in any case. `carte` holds the drawn layers already, and
+/// `raisons` the cells of the tile layer obstacles. Warns in `avis` about blocking properties whose value is
+/// neither a bool nor the string true, and about names orpa.bloque lists that block no cell; refuses a hidden
+/// layer whose cells cannot be read.
 void marqueObstacles(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
 /// The names a map's string property `propriete` lists, separated by commas, blanks around each ignored, after
