@@ -372,6 +372,28 @@ private:
     std::set<std::string> m_noms_calques;    ///< the names orpa.bloque lists that blocked a layer's tiles
 };
 
+// The top-left corner of the object `o` as drawn, turned with it about its position: a point's position, a
+// shape's (x, y), and for a tile object the corner of the rectangle the drawing puts its tile in, wherever its
+// tileset's alignment, offset and flips put it (its height above its position when no tileset holds its tile,
+// as Tiled aligns it by default).
+PointCarte coinHautGauche(const ObjetTiled& o, const Carte& carte) {
+    if (o.gid == 0)
+        return {o.x, o.y};
+    PointCarte coin{o.x, o.y - o.hauteur};
+    if (const TilesetCarte* t = tilesetDe(carte, o.gid)) {
+        ObjetCarte objet = objetTuile(*t, o);
+        objet.rotation = 0;
+        const Affine place = placementObjet(*t, objet);
+        const double tw = t->taille_tuile.x, th = t->taille_tuile.y;
+        coin = place.applique({0, 0});
+        for (const PointCarte sommet : {PointCarte{tw, 0}, PointCarte{0, th}, PointCarte{tw, th}}) {
+            const PointCarte p = place.applique(sommet);
+            coin = {std::min(coin.x, p.x), std::min(coin.y, p.y)};
+        }
+    }
+    return Affine::rotation(o.rotation, {o.x, o.y}).applique(coin);
+}
+
 } // namespace
 
 std::vector<std::string> nomsListes(const CarteTiled& lue, const std::string& propriete,
@@ -443,8 +465,9 @@ bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& av
                 return false;
             }
             ligne_premier = o.ligne;
-            const double x = o.x + c.decalage_x;
-            const double y = o.y + c.decalage_y - (o.gid != 0 ? o.hauteur : 0.0);
+            const PointCarte coin = coinHautGauche(o, carte);
+            const PointCarte decalage = decalageDe(c);
+            const double x = coin.x + decalage.x, y = coin.y + decalage.y;
             // Snapped to the hero's lattice: a quarter of a cell.
             const double qx = std::round(4 * x / carte.taille_tuile.x) / 4;
             const double qy = std::round(4 * y / carte.taille_tuile.y) / 4;

@@ -36,9 +36,10 @@ std::vector<std::string> nomsListes(const CarteTiled& lue, const std::string& pr
                                     std::vector<std::string> noms);
 
 /// Places the hero where the object named depart, or one the map's string property orpa.depart names (several
-/// names separated by commas), says, on any object layer: a point, or any object's top-left corner, snapped to
-/// the nearest quarter of a cell. Refuses in `avis` two such objects and a start outside the cells the border
-/// guard lets him stand on, and returns false then; warns about an orpa.depart that names no object.
+/// names separated by commas), says, on any object layer: a point, or any object's top-left corner as drawn (a
+/// tile object's where its tileset's alignment puts its tile, turned with it), snapped to the nearest quarter
+/// of a cell. Refuses in `avis` two such objects and a start outside the cells the border guard lets him stand
+/// on, and returns false then; warns about an orpa.depart that names no object.
 bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& avis);
 
 /// The first blocked cell (entry x + W * y) that the hero's bounds overlap at his start, or -1 when none is.
