@@ -216,6 +216,10 @@ TEST(ObstaclesCarte, ALayerOrGroupPropertyOrpaBloqueNamesBlocksTheLayersTiles) {
         {"a group saying false", groupe(faux, solide("")), {}, 0, sans_effet},
         // Drawn 8 pixels right, each tile covers half of the next cell.
         {"an offset layer", solide(vrai, "offsetx=\"8\""), {{2, 2}, {3, 2}, {4, 2}}, montree, ""},
+        // Drawn from its offset rounded to a whole pixel, halves up: 15.5 as 16, a cell further; -0.5 as 0.
+        {"an offset of 15.5 pixels", solide(vrai, "offsetx=\"15.5\""), {{3, 2}, {4, 2}},
+         raison_obstacle::montre_bloquante, ""},
+        {"an offset of -0.5 pixels", solide(vrai, "offsetx=\"-0.5\""), deux, montree, ""},
     };
     for (const auto& c : cas) {
         const Lue lue = lit(carte(tileset + c.calques, R"(<property name="orpa.bloque" value="solid"/>)"));
@@ -289,6 +293,30 @@ TEST(ObstaclesCarte, CollisionObjectLayersAndTileObjectsBlockWhatTheyCover) {
     EXPECT_EQ(bloquees(lue.carte), (Cases{{1, 0}, {2, 0}, {5, 4}, {0, 4}, {4, 1}, {4, 2}}));
     EXPECT_EQ(lue.carte.raisons[1], raison_obstacle::calque_objets);
     EXPECT_EQ(lue.carte.raisons[4 + 6 * 1], raison_obstacle::forme_tuile);
+}
+
+// Every source blocks where its layer is drawn, from the layer's offset rounded to a whole pixel, halves up:
+// moved by -0.5 and 15.5, what lies on cell (2, 2) is drawn on cell (2, 3), not across four cells.
+TEST(ObstaclesCarte, AFractionalLayerOffsetBlocksAsItIsDrawn) {
+    const std::string decale = "offsetx=\"-0.5\" offsety=\"15.5\"";
+    const std::string vide = "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0";
+    const struct {
+        const char* nom;
+        std::string calques;
+    } cas[] = {
+        {"a tile layer", couche("sol", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,7,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", decale)},
+        {"a tile object",
+         couche("sol", vide) + " <objectgroup name=\"decor\" " + decale +
+             "><object id=\"1\" gid=\"7\" x=\"32\" y=\"48\" width=\"16\" height=\"16\"/></objectgroup>\n"},
+        {"a collision layer",
+         couche("sol", vide) + " <objectgroup name=\"collision\" " + decale +
+             "><object id=\"1\" x=\"32\" y=\"32\" width=\"16\" height=\"16\"/></objectgroup>\n"},
+    };
+    for (const auto& c : cas) {
+        const Lue lue = lit(carte(tileset + c.calques));
+        ASSERT_TRUE(lue.ok) << c.nom << "\n" << lue.textes;
+        EXPECT_EQ(bloquees(lue.carte), (Cases{{2, 3}})) << c.nom;
+    }
 }
 
 TEST(ObstaclesCarte, JsonMapsMarkTheSameObstacles) {
@@ -402,25 +430,43 @@ TEST(ObstaclesCarte, ATilesetOnlyATemplateNamesBlocksAsTheMapsOwn) {
         ADD_FAILURE() << a.probleme.lieu << ": " << a.probleme.message;
 }
 
-std::string avecDepart(const std::string& objets) {
-    return carte(tileset + couche("sol", csv) + " <objectgroup name=\"joueur\">\n" + objets + " </objectgroup>\n");
+// A map whose layer joueur holds `objets`, with the layer's `attributs`, its tileset aligning objects as
+// `alignement` says (Tiled's default when empty).
+std::string avecDepart(const std::string& objets, const std::string& alignement = "",
+                       const std::string& attributs = "") {
+    std::string aligne = tileset;
+    if (!alignement.empty())
+        aligne.insert(aligne.find(" columns="), " objectalignment=\"" + alignement + "\"");
+    return carte(aligne + couche("sol", csv) + " <objectgroup name=\"joueur\" " + attributs + ">\n" + objets +
+                 " </objectgroup>\n");
 }
 
 TEST(ObstaclesCarte, DepartPlacesTheHeroOnHisQuarterLattice) {
     const struct {
         const char* objets;
         sf::Vector2f depart;
+        const char* alignement = ""; ///< the tileset's object alignment
+        const char* calque = "";     ///< attributes of the object layer
     } cas[] = {
         // 37 / 16 = 2.3125 is nearest 2.25; 45 / 16 = 2.8125, 2.75.
         {R"(<object id="1" name="depart" x="37" y="45"><point/></object>)", {2.25f, 2.75f}},
-        // A rectangle's top-left corner; a tile object's is its height above its (x, y).
+        // A rectangle's top-left corner.
         {R"(<object id="1" name="depart" x="16" y="32" width="40" height="8"/>)", {1.f, 2.f}},
+        // A tile object's top-left corner as drawn: its (x, y) is its bottom-left by default, its top-left when
+        // its tileset says so.
         {R"(<object id="1" name="depart" gid="1" x="48" y="64" width="16" height="16"/>)", {3.f, 3.f}},
+        {R"(<object id="1" name="depart" gid="1" x="48" y="32" width="16" height="16"/>)", {3.f, 2.f}, "topleft"},
+        // Centred on (48, 40) and turned a quarter clockwise, its top-left corner (32, 32) comes to (56, 24).
+        {R"(<object id="1" name="depart" gid="1" x="48" y="40" width="32" height="16" rotation="90"/>)",
+         {3.5f, 1.5f},
+         "center"},
+        // On a layer drawn from its offset rounded to a whole pixel: at 18, 1.125 cells, snapped up to 1.25.
+        {R"(<object id="1" name="depart" x="18" y="32"><point/></object>)", {1.25f, 2.f}, "", R"(offsetx="-0.5")"},
         // The last row and column he may stand on.
         {R"(<object id="1" name="depart" x="64" y="48"><point/></object>)", {4.f, 3.f}},
     };
     for (const auto& c : cas) {
-        const Lue lue = lit(avecDepart(c.objets));
+        const Lue lue = lit(avecDepart(c.objets, c.alignement, c.calque));
         ASSERT_TRUE(lue.ok) << lue.textes;
         EXPECT_TRUE(lue.carte.a_depart);
         EXPECT_EQ(lue.carte.depart, c.depart) << c.objets;

@@ -1,6 +1,7 @@
 #include "Carte.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 const TilesetCarte* tilesetDe(const Carte& carte, std::uint32_t gid) {
     const std::uint32_t nu = gid & ~drapeaux_gid::tous;
@@ -23,4 +24,8 @@ std::uint32_t imageAnimee(const AnimationCarte& animation, std::uint64_t temps_m
 
 sf::Vector2f decalageParallaxe(sf::Vector2f facteur, sf::Vector2f centre_vue, sf::Vector2f origine) {
     return sf::Vector2f((1.f - facteur.x) * (centre_vue.x - origine.x), (1.f - facteur.y) * (centre_vue.y - origine.y));
+}
+
+sf::Vector2f decalageArrondi(sf::Vector2f decalage) {
+    return sf::Vector2f(std::floor(decalage.x + 0.5f), std::floor(decalage.y + 0.5f));
 }

@@ -47,7 +47,6 @@ struct TilesetCarte {
     /// for Tiled's default on orthogonal maps, the bottom-left corner.
     sf::Vector2f alignement{0.f, 1.f};
     std::vector<AnimationCarte> animations; ///< its animated tiles, by increasing local id
-    std::vector<std::uint32_t> bloquantes; ///< local ids of the tiles whose bool property bloque is true
 };
 
 /// What a drawn layer is.
@@ -85,6 +84,10 @@ struct CalqueCarte {
 /// `centre_vue`, as Tiled's editor draws it: (1 - factor) x (view centre - the map's parallax origin) on each
 /// axis, all in the map's pixels. A factor of 1 keeps a layer in place; 0 keeps it fixed on the screen.
 sf::Vector2f decalageParallaxe(sf::Vector2f facteur, sf::Vector2f centre_vue, sf::Vector2f origine);
+
+/// Where a layer of offset `decalage` (its groups' included) is drawn from: that offset rounded to the nearest
+/// whole pixel, halves up (-0.5 to 0), as Tiled paints it. What blocks on the layer lies there too.
+sf::Vector2f decalageArrondi(sf::Vector2f decalage);
 
 /// Why a cell is blocked, one bit per source, and whether it shows a tile that blocks.
 namespace raison_obstacle {

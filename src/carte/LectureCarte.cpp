@@ -11,6 +11,7 @@
 #include "LectureTmx.hpp"
 #include "LimitesNiveau.hpp"
 #include "ObstaclesCarte.hpp"
+#include "PlacementTuile.hpp"
 
 namespace fs = std::filesystem;
 
@@ -199,8 +200,6 @@ private:
         tc.a_transparente = litCle(t.transparente, tc.transparente);
         tc.decalage = sf::Vector2i(static_cast<int>(std::clamp<std::int64_t>(t.decalage_x, -65536, 65536)),
                                    static_cast<int>(std::clamp<std::int64_t>(t.decalage_y, -65536, 65536)));
-        tc.bloquantes = t.tuiles_bloque;
-        std::sort(tc.bloquantes.begin(), tc.bloquantes.end());
         if (!litAnimations(t, lieu, tc))
             return false;
         if (!alignement(t.alignement, tc.alignement))
@@ -498,15 +497,7 @@ private:
             const TilesetCarte* t = o.gid ? tilesetDe(m_carte, o.gid) : nullptr;
             if (!o.visible || !t)
                 continue;
-            ObjetCarte objet;
-            objet.gid = o.gid;
-            objet.pivot = sf::Vector2f(static_cast<float>(o.x), static_cast<float>(o.y));
-            objet.taille = sf::Vector2f(static_cast<float>(o.largeur), static_cast<float>(o.hauteur));
-            objet.rotation = static_cast<float>(o.rotation);
-            // Its tileset's alignment puts its position on the tile; from there, its bottom-left corner.
-            objet.position = objet.pivot + sf::Vector2f(-t->alignement.x * objet.taille.x,
-                                                        (1.f - t->alignement.y) * objet.taille.y);
-            calque.objets.push_back(objet);
+            calque.objets.push_back(objetTuile(*t, o));
         }
         if (!calque.objets.empty())
             m_carte.calques.push_back(std::move(calque));

@@ -79,6 +79,13 @@ bool formeDe(const ObjetTiled& o, FormeBloquante& forme) {
     return true;
 }
 
+// Where the layer `c` is drawn from, or would be were it shown.
+PointCarte decalageDe(const CalqueTiled& c) {
+    const sf::Vector2f d =
+        decalageArrondi(sf::Vector2f(static_cast<float>(c.decalage_x), static_cast<float>(c.decalage_y)));
+    return {d.x, d.y};
+}
+
 // What blocks, tile by tile, and the marking of the cells it covers.
 class Obstacles {
 public:
@@ -88,7 +95,8 @@ public:
     void execute() {
         prepareTuiles();
         for (const CalqueCarte& calque : m_carte.calques) {
-            const PointCarte decalage{calque.decalage.x, calque.decalage.y};
+            const sf::Vector2f arrondi = decalageArrondi(calque.decalage);
+            const PointCarte decalage{arrondi.x, arrondi.y};
             if (calque.sorte == SorteCalqueCarte::tuiles)
                 marqueCalque(calque, decalage);
             else if (calque.sorte == SorteCalqueCarte::objets)
@@ -309,7 +317,7 @@ private:
                                         erreur.empty() ? "no cells, expected the layer's cells" : erreur));
             return false;
         }
-        const PointCarte decalage{c.decalage_x, c.decalage_y};
+        const PointCarte decalage = decalageDe(c);
         bool tuiles = false;
         for (std::size_t k = 0; k < gids.size(); ++k) {
             const TilesetCarte* t = gids[k] ? tilesetDe(m_carte, gids[k]) : nullptr;
@@ -334,7 +342,8 @@ private:
     }
 
     void marqueCalqueCollision(const CalqueTiled& c) {
-        const Affine decalage{1, 0, c.decalage_x, 0, 1, c.decalage_y};
+        const PointCarte d = decalageDe(c);
+        const Affine decalage{1, 0, d.x, 0, 1, d.y};
         for (const ObjetTiled& o : c.objets) {
             FormeBloquante forme;
             if (o.gid != 0) {
@@ -362,6 +371,28 @@ private:
     std::map<std::uint64_t, Tuile> m_tuiles; ///< by gid, flags cleared: the tiles that block somehow
     std::set<std::string> m_noms_calques;    ///< the names orpa.bloque lists that blocked a layer's tiles
 };
+
+// The top-left corner of the object `o` as drawn, turned with it about its position: a point's position, a
+// shape's (x, y), and for a tile object the corner of the rectangle the drawing puts its tile in, wherever its
+// tileset's alignment, offset and flips put it (its height above its position when no tileset holds its tile,
+// as Tiled aligns it by default).
+PointCarte coinHautGauche(const ObjetTiled& o, const Carte& carte) {
+    if (o.gid == 0)
+        return {o.x, o.y};
+    PointCarte coin{o.x, o.y - o.hauteur};
+    if (const TilesetCarte* t = tilesetDe(carte, o.gid)) {
+        ObjetCarte objet = objetTuile(*t, o);
+        objet.rotation = 0;
+        const Affine place = placementObjet(*t, objet);
+        const double tw = t->taille_tuile.x, th = t->taille_tuile.y;
+        coin = place.applique({0, 0});
+        for (const PointCarte sommet : {PointCarte{tw, 0}, PointCarte{0, th}, PointCarte{tw, th}}) {
+            const PointCarte p = place.applique(sommet);
+            coin = {std::min(coin.x, p.x), std::min(coin.y, p.y)};
+        }
+    }
+    return Affine::rotation(o.rotation, {o.x, o.y}).applique(coin);
+}
 
 } // namespace
 
@@ -434,8 +465,9 @@ bool placeDepart(const CarteTiled& lue, Carte& carte, std::vector<AvisTiled>& av
                 return false;
             }
             ligne_premier = o.ligne;
-            const double x = o.x + c.decalage_x;
-            const double y = o.y + c.decalage_y - (o.gid != 0 ? o.hauteur : 0.0);
+            const PointCarte coin = coinHautGauche(o, carte);
+            const PointCarte decalage = decalageDe(c);
+            const double x = coin.x + decalage.x, y = coin.y + decalage.y;
             // Snapped to the hero's lattice: a quarter of a cell.
             const double qx = std::round(4 * x / carte.taille_tuile.x) / 4;
             const double qy = std::round(4 * y / carte.taille_tuile.y) / 4;

@@ -42,3 +42,15 @@ Affine placementObjet(const TilesetCarte& t, const ObjetCarte& objet) {
     return placement(t, objet.gid, {objet.position.x, objet.position.y}, {objet.taille.x, objet.taille.y},
                      objet.rotation, {objet.pivot.x, objet.pivot.y});
 }
+
+ObjetCarte objetTuile(const TilesetCarte& t, const ObjetTiled& o) {
+    ObjetCarte objet;
+    objet.gid = o.gid;
+    objet.pivot = sf::Vector2f(static_cast<float>(o.x), static_cast<float>(o.y));
+    objet.taille = sf::Vector2f(static_cast<float>(o.largeur), static_cast<float>(o.hauteur));
+    objet.rotation = static_cast<float>(o.rotation);
+    // Its tileset's alignment puts its position on the tile; from there, its bottom-left corner.
+    objet.position =
+        objet.pivot + sf::Vector2f(-t.alignement.x * objet.taille.x, (1.f - t.alignement.y) * objet.taille.y);
+    return objet;
+}

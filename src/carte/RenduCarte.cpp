@@ -342,8 +342,7 @@ void RenduCarte::dessine(sf::RenderTarget& cible, sf::RenderStates etats) const 
         const CalqueCarte& calque = m_carte->calques[k];
         m_calque_courant = static_cast<int>(k);
         sf::RenderStates etats_calque = etats;
-        // Tiled paints a layer from its offset rounded to the nearest whole pixel, halves up.
-        sf::Vector2f decalage(std::floor(calque.decalage.x + 0.5f), std::floor(calque.decalage.y + 0.5f));
+        sf::Vector2f decalage = decalageArrondi(calque.decalage);
         if (m_parallaxe)
             decalage += decalageParallaxe(calque.parallaxe, centre, m_carte->origine_parallaxe);
         etats_calque.transform.translate(decalage);
